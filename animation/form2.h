@@ -1,0 +1,10 @@
+#pragma once
+
+#include "window_table.h"
+
+namespace rotovane {
+
+// The help window: a picture of the compressor, a contact line and "Geri dön".
+extern const rt::Window kForm2;
+
+}  // namespace rotovane

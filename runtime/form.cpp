@@ -1,0 +1,282 @@
+#include "form.h"
+
+#include <QAbstractButton>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QWidget>
+#include <vector>
+
+#include "fonts.h"
+#include "program.h"
+#include "widgets.h"
+
+namespace rt {
+
+// The top-level widget of a window and the names of its controls.
+class FormWindow : public QWidget {
+public:
+    std::vector<std::pair<std::string_view, QWidget*>> controls;
+};
+
+namespace {
+
+QString qstring(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+int pixels(int twips) { return qRound(twips / kTwipsPerPixel); }
+
+QRect geometry_of(const Control& c) {
+    return QRect(pixels(c.left), pixels(c.top), pixels(c.width), pixels(c.height));
+}
+
+Qt::Alignment alignment_of(Align align) {
+    switch (align) {
+        case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+        case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+        case Align::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QColor color_or(const std::optional<Color>& color, int system_index) {
+    return to_qcolor(color.value_or(system_color(system_index)));
+}
+
+bool is_windowless(Kind kind) { return kind == Kind::Shape || kind == Kind::Label; }
+
+QWidget* make_windowless(const Control& c, QWidget* parent) {
+    if (c.kind == Kind::Shape) {
+        std::optional<QColor> fill;
+        if (c.fill_color) fill = to_qcolor(*c.fill_color);
+        return new ShapeWidget(c.shape, fill, parent);
+    }
+    auto* label = new QLabel(qstring(c.text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, color_or(c.back_color, sys::kButtonFace));
+    palette.setColor(QPalette::WindowText, color_or(c.fore_color, sys::kButtonText));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QWidget* make_control(const Control& c, QWidget* parent) {
+    switch (c.kind) {
+        case Kind::CommandButton: {
+            const QColor back = color_or(c.back_color, sys::kButtonFace);
+            QPushButton* button =
+                c.graphical ? new SolidButton(qstring(c.text), back,
+                                              c.picture.empty() ? QPixmap() : QPixmap(qstring(c.picture)),
+                                              parent)
+                            : new QPushButton(qstring(c.text), parent);
+            button->setAutoDefault(true);  // Enter presses the focused button
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::ButtonText, color_or(c.fore_color, sys::kButtonText));
+            button->setPalette(palette);
+            return button;
+        }
+        case Kind::TextBox: {
+            QWidget* box = nullptr;
+            if (c.multi_line) {
+                auto* edit = new QPlainTextEdit(parent);
+                QString text = qstring(c.text);
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                edit->setPlainText(text);
+                box = edit;
+            } else {
+                auto* edit = new QLineEdit(qstring(c.text), parent);
+                edit->setAlignment(alignment_of(c.alignment));
+                edit->setCursorPosition(0);
+                box = edit;
+            }
+            QPalette palette = box->palette();
+            palette.setColor(QPalette::Base, color_or(c.back_color, 0x05));
+            palette.setColor(QPalette::Text, color_or(c.fore_color, sys::kWindowText));
+            box->setPalette(palette);
+            return box;
+        }
+        case Kind::OptionButton: {
+            auto* option = new QRadioButton(qstring(c.text), parent);
+            QPalette palette = option->palette();
+            palette.setColor(QPalette::Button, color_or(c.back_color, sys::kButtonFace));
+            palette.setColor(QPalette::WindowText, color_or(c.fore_color, sys::kButtonText));
+            option->setPalette(palette);
+            option->setAutoFillBackground(true);
+            return option;
+        }
+        case Kind::PictureBox: {
+            auto* picture = new QLabel(parent);
+            picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            if (!c.picture.empty()) picture->setPixmap(QPixmap(qstring(c.picture)));
+            QPalette palette = picture->palette();
+            palette.setColor(QPalette::Window, color_or(c.back_color, sys::kButtonFace));
+            picture->setPalette(palette);
+            picture->setAutoFillBackground(true);
+            return picture;
+        }
+        case Kind::Label:
+        case Kind::Shape: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWindow>()) {
+    if (!is_consistent(table))
+        qFatal("window table %s: control names are not unique or the tab order names a missing control",
+               table.name.data());
+    FormWindow& w = *window_;
+    w.setObjectName(qstring(table.name));
+    w.setWindowTitle(qstring(table.caption));
+    if (!table.icon.empty()) w.setWindowIcon(QIcon(qstring(table.icon)));
+    w.setFixedSize(pixels(table.width), pixels(table.height));
+    QPalette palette = w.palette();
+    palette.setColor(QPalette::Window, color_or(table.back_color, sys::kButtonFace));
+    w.setPalette(palette);
+    w.setAutoFillBackground(true);
+    w.setFont(make_font(table.font));
+
+    // Stacking, bottom to top: shapes and labels, the run-time drawing, the other controls.
+    auto add = [&](const Control& c, QWidget* widget) {
+        widget->setObjectName(qstring(c.name));
+        widget->setGeometry(geometry_of(c));
+        widget->setFont(make_font(c.font));
+        widget->setEnabled(c.enabled);
+        widget->setFocusPolicy(Qt::NoFocus);
+        w.controls.emplace_back(c.name, widget);
+    };
+    for (const Control& c : table.controls)
+        if (is_windowless(c.kind)) add(c, make_windowless(c, &w));
+    surface_ = new Surface(make_font(table.font), color_or(table.fore_color, sys::kButtonText), &w);
+    for (const Control& c : table.controls)
+        if (!is_windowless(c.kind)) add(c, make_control(c, &w));
+
+    for (const Control& c : table.controls) {
+        if (c.on_click == nullptr) continue;
+        auto* button = qobject_cast<QAbstractButton*>(control(c.name));
+        if (button == nullptr) qFatal("%s: only buttons have a click handler", c.name.data());
+        QObject::connect(button, &QAbstractButton::clicked, button, [this, button, handler = c.on_click] {
+            button->repaint();  // show the button released before a long handler runs
+            dispatch(*this, handler);
+        });
+    }
+
+    QWidget* previous = nullptr;
+    for (std::string_view name : table.tab_order) {
+        QWidget* widget = control(name);
+        widget->setFocusPolicy(qobject_cast<QLabel*>(widget) ? Qt::TabFocus : Qt::StrongFocus);
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    for (std::string_view name : table.tab_order) {
+        QWidget* widget = control(name);
+        if (widget->isEnabled()) {
+            widget->setFocus();
+            break;
+        }
+    }
+}
+
+Form::~Form() = default;
+
+QWidget* Form::widget() const { return window_.get(); }
+
+QWidget* Form::control(std::string_view name) const {
+    for (const auto& [control_name, widget] : window_->controls)
+        if (control_name == name) return widget;
+    qFatal("window %s has no control named %.*s", table_.name.data(), int(name.size()), name.data());
+}
+
+QString Form::text(std::string_view name) const {
+    QWidget* widget = control(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) return edit->toPlainText();
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+    qFatal("%.*s has no text", int(name.size()), name.data());
+}
+
+void Form::set_text(std::string_view name, const QString& text) {
+    QWidget* widget = control(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        edit->setPlainText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(text);
+    } else {
+        qFatal("%.*s has no text", int(name.size()), name.data());
+    }
+}
+
+bool Form::value(std::string_view name) const {
+    auto* option = qobject_cast<QRadioButton*>(control(name));
+    if (option == nullptr) qFatal("%.*s is not an option button", int(name.size()), name.data());
+    return option->isChecked();
+}
+
+void Form::show() {
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void Form::hide() { window_->hide(); }
+
+void Form::refresh() {
+    surface_->clear();
+    window_->repaint();
+    surface_->flush();
+}
+
+void Form::set_draw_width(int pixels) { surface_->set_draw_width(pixels); }
+void Form::set_fore_color(Color color) { surface_->set_fore_color(to_qcolor(color)); }
+void Form::set_font_size(double points) { surface_->font().setPointSizeF(points); }
+void Form::set_font_bold(bool bold) { surface_->font().setBold(bold); }
+void Form::set_current_x(double twips) { surface_->current_x = twips; }
+void Form::set_current_y(double twips) { surface_->current_y = twips; }
+double Form::current_x() const { return surface_->current_x; }
+double Form::current_y() const { return surface_->current_y; }
+
+void Form::circle(double x, double y, double radius, std::optional<Color> color) {
+    surface_->circle(float(x), float(y), float(radius),
+                     color ? to_qcolor(*color) : surface_->fore_color());
+}
+
+void Form::line(double x1, double y1, double x2, double y2, Color color, LineKind kind) {
+    if (kind == LineKind::Box)
+        surface_->box(float(x1), float(y1), float(x2), float(y2), to_qcolor(color));
+    else
+        surface_->segment(float(x1), float(y1), float(x2), float(y2), to_qcolor(color));
+}
+
+void Form::cls() { surface_->clear(); }
+
+void Form::print(std::initializer_list<PrintItem> items) {
+    for (const PrintItem& item : items) {
+        if (const auto* number = std::get_if<Number>(&item)) {
+            const QString sign = *number < Number(0) ? QString() : QStringLiteral(" ");
+            surface_->text(sign + number_to_text(*number) + QLatin1Char(' '));
+        } else if (const auto* text = std::get_if<QString>(&item)) {
+            surface_->text(*text);
+        } else {
+            surface_->tab(std::get<Tab>(item).column);
+        }
+    }
+    surface_->new_line();
+}
+
+void Form::flush() { surface_->flush(); }
+
+}  // namespace rt

@@ -1,0 +1,84 @@
+#pragma once
+
+// A window built from its table, with what the handlers do to it: read and write the texts of
+// its boxes, ask its option buttons, show, hide and repaint it, and draw on it at run time.
+//
+// Run-time drawing lies above the window's shapes and labels and below its other controls. It
+// is kept until Cls or Refresh clears it; each drawing operation reaches the screen before the
+// handler's next wait, or when the handler returns.
+
+#include <QString>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "color.h"
+#include "numbers.h"
+#include "window_table.h"
+
+class QWidget;
+
+namespace rt {
+
+class FormWindow;
+class Surface;
+
+// A tab item of Print: moves to character column n (columns count from 1 at the left edge).
+struct Tab {
+    int column;
+};
+constexpr Tab tab(int column) { return Tab{column}; }
+
+// One item of Print: a number (written as sign place, digits, blank), a text, or a tab.
+using PrintItem = std::variant<Number, QString, Tab>;
+
+enum class LineKind { Segment, Box };
+
+class Form {
+public:
+    explicit Form(const Window& table);
+    ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const Window& table() const { return table_; }
+
+    QString text(std::string_view control) const;
+    void set_text(std::string_view control, const QString& text);
+    bool value(std::string_view option_button) const;
+
+    void show();
+    void hide();
+    void refresh();  // repaints now; run-time drawing is gone
+
+    // Drawing state.
+    void set_draw_width(int pixels);
+    void set_fore_color(Color color);
+    void set_font_size(double points);
+    void set_font_bold(bool bold);
+    void set_current_x(double twips);
+    void set_current_y(double twips);
+    double current_x() const;
+    double current_y() const;
+
+    // Drawing operations, in twips; coordinates are passed on in single precision.
+    void circle(double x, double y, double radius, std::optional<Color> color = std::nullopt);
+    void line(double x1, double y1, double x2, double y2, Color color,
+              LineKind kind = LineKind::Segment);
+    void cls();
+    void print(std::initializer_list<PrintItem> items);
+
+    // For the runtime and tests: the real widgets.
+    QWidget* widget() const;
+    QWidget* control(std::string_view name) const;  // an unknown name is a programming error
+    void flush();
+
+private:
+    const Window& table_;
+    std::unique_ptr<FormWindow> window_;
+    Surface* surface_;
+};
+
+}  // namespace rt

@@ -1,0 +1,105 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "fonts.h"
+
+namespace rt {
+namespace {
+
+// Thrown by end() to leave the handler at once; caught by dispatch.
+struct EndRequest {};
+
+struct Forms {
+    std::vector<std::pair<const Window*, std::unique_ptr<Form>>> loaded;
+    EndHook end_hook;
+
+    ~Forms() {
+        // Widgets cannot outlive the application object; at exit without it, let them go.
+        if (QCoreApplication::instance() == nullptr)
+            for (auto& entry : loaded) (void)entry.second.release();
+    }
+};
+
+Forms& forms() {
+    static Forms instance;
+    return instance;
+}
+
+void end_now() {
+    for (auto& entry : forms().loaded) entry.second->widget()->close();
+    if (forms().end_hook)
+        forms().end_hook();
+    else
+        QCoreApplication::exit(0);
+}
+
+void report(Form& form, const RuntimeError& error) {
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    error_message(error.code()), QMessageBox::Ok, form.widget());
+    box.exec();
+}
+
+}  // namespace
+
+void prepare_application() {
+    install_font_substitutions();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+int run(int argc, char** argv, const Window& startup) {
+    // Programs take no arguments: Qt sees only the program's name.
+    int qt_argc = argc > 0 ? 1 : 0;
+    QApplication app(qt_argc, argv);
+    prepare_application();
+    show(startup);
+    const int code = QApplication::exec();
+    unload_all();
+    return code;
+}
+
+Form& form(const Window& table) {
+    for (auto& [key, instance] : forms().loaded)
+        if (key == &table) return *instance;
+    forms().loaded.emplace_back(&table, std::make_unique<Form>(table));
+    return *forms().loaded.back().second;
+}
+
+bool is_loaded(const Window& table) {
+    for (auto& entry : forms().loaded)
+        if (entry.first == &table) return true;
+    return false;
+}
+
+void show(const Window& table) { form(table).show(); }
+
+void end() { throw EndRequest{}; }
+
+void dispatch(Form& form, ClickHandler handler) {
+    try {
+        handler(form);
+    } catch (const EndRequest&) {
+        end_now();
+        return;
+    } catch (const RuntimeError& error) {
+        flush_drawings();
+        report(form, error);
+        return;
+    }
+    flush_drawings();
+}
+
+void flush_drawings() {
+    for (auto& entry : forms().loaded) entry.second->flush();
+}
+
+void unload_all() { forms().loaded.clear(); }
+
+EndHook set_end_hook(EndHook hook) { return std::exchange(forms().end_hook, std::move(hook)); }
+
+}  // namespace rt

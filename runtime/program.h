@@ -1,0 +1,41 @@
+#pragma once
+
+// A program's life: its windows (one default instance each, owned here), start, end, and the
+// runtime's part of every click.
+
+#include <functional>
+
+#include "form.h"
+#include "window_table.h"
+
+namespace rt {
+
+// Fonts and style; must run before the first widget exists (tests call it too).
+void prepare_application();
+
+// Creates the startup window from its table, shows it, and runs the event loop.
+int run(int argc, char** argv, const Window& startup);
+
+// The window's one instance, created (hidden) on first use.
+Form& form(const Window& table);
+bool is_loaded(const Window& table);
+void show(const Window& table);
+
+// Ends the program at once: the handler stops here, every window closes, the loop ends.
+[[noreturn]] void end();
+
+// Runs a Click handler. A run-time error stops it and is reported in a message box; the
+// program goes on with every box as the handler left it.
+void dispatch(Form& form, ClickHandler handler);
+
+// Pushes every window's pending run-time drawing to the screen now.
+void flush_drawings();
+
+// Destroys every window (tests, and the end of run).
+void unload_all();
+
+// Test seam: what end does after closing the windows (by default: leave the event loop).
+using EndHook = std::function<void()>;
+EndHook set_end_hook(EndHook hook);
+
+}  // namespace rt

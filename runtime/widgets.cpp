@@ -1,0 +1,169 @@
+#include "widgets.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <qdrawutil.h>
+
+#include "fonts.h"
+
+namespace rt {
+
+SolidButton::SolidButton(const QString& caption, const QColor& back, const QPixmap& picture,
+                         QWidget* parent)
+    : QPushButton(caption, parent), back_(back), picture_(picture) {}
+
+void SolidButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = rect();
+    QPalette bevel = palette();
+    bevel.setColor(QPalette::Button, back_);
+    const bool sunken = isDown() || isChecked();
+    qDrawWinButton(&p, r, bevel, sunken, nullptr);
+    p.fillRect(r.adjusted(2, 2, -2, -2), back_);
+
+    const int shift = sunken ? 1 : 0;
+    QRect content = r.adjusted(4 + shift, 4 + shift, -4 + shift, -4 + shift);
+    const QFontMetrics fm(font());
+    if (!picture_.isNull()) {
+        const QSize size = picture_.deviceIndependentSize().toSize();
+        const int block = size.height() + (text().isEmpty() ? 0 : fm.height());
+        const int top = content.top() + qMax(0, (content.height() - block) / 2);
+        p.drawPixmap(content.left() + (content.width() - size.width()) / 2, top, picture_);
+        content.setTop(top + size.height());
+        content.setHeight(fm.height());
+    }
+    style()->drawItemText(&p, content, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), text(), QPalette::ButtonText);
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = r.adjusted(4, 4, -4, -4);
+        focus.backgroundColor = back_;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+}
+
+ShapeWidget::ShapeWidget(ShapeKind kind, std::optional<QColor> fill, QWidget* parent)
+    : QWidget(parent), kind_(kind), fill_(fill) {}
+
+void ShapeWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(fill_ ? QBrush(*fill_) : QBrush(Qt::NoBrush));
+    QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (kind_ == ShapeKind::Square || kind_ == ShapeKind::Circle) {
+        const qreal side = qMin(r.width(), r.height());
+        r = QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    }
+    if (kind_ == ShapeKind::Oval || kind_ == ShapeKind::Circle)
+        p.drawEllipse(r);
+    else
+        p.drawRect(r);
+}
+
+namespace {
+constexpr float px(double twips) { return float(twips / kTwipsPerPixel); }
+}  // namespace
+
+Surface::Surface(const QFont& font, const QColor& fore, QWidget* parent)
+    : QWidget(parent), fore_(fore), font_(font) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    resize(parent->size());
+    const qreal ratio = parent->devicePixelRatioF();
+    image_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(ratio);
+    image_.fill(Qt::transparent);
+    font_.setStyleStrategy(QFont::NoAntialias);
+}
+
+QPen Surface::pen(const QColor& color) const {
+    return QPen(color, draw_width_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void Surface::mark(const QRectF& logical) {
+    const QRect r = logical.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+    dirty_ += r;
+    update(r);
+}
+
+void Surface::circle(float x, float y, float radius, const QColor& color) {
+    const QPointF centre(px(x), px(y));
+    const qreal r = px(radius);
+    QPainter p(&image_);
+    p.setPen(pen(color));
+    p.drawEllipse(centre, r, r);
+    const qreal reach = r + draw_width_;
+    mark(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach));
+}
+
+void Surface::segment(float x1, float y1, float x2, float y2, const QColor& color) {
+    const QPointF a(px(x1), px(y1)), b(px(x2), px(y2));
+    QPainter p(&image_);
+    p.setPen(pen(color));
+    p.drawLine(a, b);
+    const qreal w = draw_width_;
+    mark(QRectF(a, b).normalized().adjusted(-w, -w, w, w));
+}
+
+void Surface::box(float x1, float y1, float x2, float y2, const QColor& color) {
+    const QRectF r = QRectF(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2))).normalized();
+    QPainter p(&image_);
+    p.setPen(pen(color));
+    p.drawRect(r);
+    const qreal w = draw_width_;
+    mark(r.adjusted(-w, -w, w, w));
+}
+
+void Surface::text(const QString& text) {
+    const QFontMetricsF fm(font_, &image_);
+    const QPointF top_left(px(current_x), px(current_y));
+    QPainter p(&image_);
+    p.setFont(font_);
+    p.setPen(fore_);
+    p.drawText(top_left + QPointF(0, fm.ascent()), text);
+    const qreal width = fm.horizontalAdvance(text);
+    mark(QRectF(top_left, QSizeF(width + fm.maxWidth(), fm.height())));
+    current_x += width * kTwipsPerPixel;
+}
+
+void Surface::tab(int column) {
+    const QFontMetricsF fm(font_, &image_);
+    const double target = (column - 1) * fm.averageCharWidth() * kTwipsPerPixel;
+    if (current_x > target) new_line();
+    current_x = target;
+}
+
+void Surface::new_line() {
+    const QFontMetricsF fm(font_, &image_);
+    current_x = 0.0;
+    current_y += fm.height() * kTwipsPerPixel;
+}
+
+void Surface::clear() {
+    image_.fill(Qt::transparent);
+    current_x = current_y = 0.0;
+    dirty_ = rect();
+    update();
+}
+
+void Surface::flush() {
+    if (dirty_.isEmpty()) return;
+    const QRegion region = dirty_;
+    dirty_ = QRegion();
+    repaint(region);
+}
+
+void Surface::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const qreal ratio = image_.devicePixelRatio();
+    for (const QRect& r : event->region())
+        p.drawImage(r, image_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+}
+
+}  // namespace rt

@@ -1,0 +1,81 @@
+#pragma once
+
+// The widgets behind a window's controls that Qt does not offer as they are: a push button
+// painted solid in its own colour with its picture above the caption, a shape control, and the
+// run-time drawing surface.
+
+#include <QFont>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegion>
+#include <QWidget>
+
+#include "window_table.h"
+
+namespace rt {
+
+// Keeps push-button focus, Enter, Space and access-key behaviour; only the look is its own.
+class SolidButton : public QPushButton {
+public:
+    SolidButton(const QString& caption, const QColor& back, const QPixmap& picture, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor back_;
+    QPixmap picture_;
+};
+
+class ShapeWidget : public QWidget {
+public:
+    ShapeWidget(ShapeKind kind, std::optional<QColor> fill, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ShapeKind kind_;
+    std::optional<QColor> fill_;
+};
+
+// A transparent image over the whole client area. Drawing goes into the image and marks a dirty
+// region; flush() repaints that region synchronously, which puts it on the screen at once.
+// Drawing is aliased, so drawing the same figure again in the background colour erases it
+// exactly. It takes no mouse input and no focus.
+class Surface : public QWidget {
+public:
+    Surface(const QFont& font, const QColor& fore, QWidget* parent);
+
+    void set_draw_width(int pixels) { draw_width_ = pixels < 1 ? 1 : pixels; }
+    void set_fore_color(const QColor& color) { fore_ = color; }
+    const QColor& fore_color() const { return fore_; }
+    QFont& font() { return font_; }
+    double current_x = 0.0;  // twips
+    double current_y = 0.0;
+
+    void circle(float x, float y, float radius, const QColor& color);
+    void segment(float x1, float y1, float x2, float y2, const QColor& color);
+    void box(float x1, float y1, float x2, float y2, const QColor& color);
+    void text(const QString& text);  // at the current position, which moves past it
+    void tab(int column);
+    void new_line();
+    void clear();  // drawing gone, position back to the top-left corner
+    void flush();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void mark(const QRectF& logical);
+    QPen pen(const QColor& color) const;
+
+    QImage image_;
+    QRegion dirty_;
+    int draw_width_ = 1;
+    QColor fore_;
+    QFont font_;
+};
+
+}  // namespace rt

@@ -1,0 +1,76 @@
+#pragma once
+
+// A window described as plain data: one row a control, every field with the platform's default,
+// so a row states only what differs. Geometry is in twips (1/1440 inch, 15 to a logical pixel),
+// measured from the top-left corner of the window's client area.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "color.h"
+
+namespace rt {
+
+class Form;
+using ClickHandler = void (*)(Form&);
+
+enum class Kind { CommandButton, TextBox, Label, OptionButton, Shape, PictureBox };
+enum class Align { Left = 0, Right = 1, Center = 2 };
+enum class ShapeKind { Rectangle = 0, Square = 1, Oval = 2, Circle = 3 };
+
+struct Font {
+    std::string_view face = "MS Sans Serif";
+    double points = 8.25;
+    bool bold = false;
+};
+
+struct Control {
+    std::string_view name;
+    Kind kind = Kind::CommandButton;
+    std::string_view text;  // caption of buttons, labels and option buttons; text of a text box
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::optional<Color> back_color;
+    std::optional<Color> fore_color;
+    Font font;
+    bool graphical = false;  // a command button painted in its back colour, picture above caption
+    std::string_view picture;  // Qt resource path of a button's or picture box's image
+    Align alignment = Align::Left;
+    bool enabled = true;
+    bool multi_line = false;
+    ShapeKind shape = ShapeKind::Rectangle;
+    std::optional<Color> fill_color;  // a shape is filled solid only when this is set
+    ClickHandler on_click = nullptr;
+};
+
+struct Window {
+    std::string_view name;
+    std::string_view caption;
+    int width = 0;  // of the client area
+    int height = 0;
+    std::optional<Color> back_color;
+    std::optional<Color> fore_color;
+    Font font;
+    std::string_view icon;  // Qt resource path
+    std::span<const Control> controls;
+    std::span<const std::string_view> tab_order;  // focusable controls, in order
+};
+
+// True when the names of the controls are unique and the tab order names only real controls.
+constexpr bool is_consistent(const Window& window) {
+    auto has = [&](std::string_view name) {
+        int count = 0;
+        for (const Control& c : window.controls) count += c.name == name ? 1 : 0;
+        return count;
+    };
+    for (const Control& c : window.controls)
+        if (c.name.empty() || has(c.name) != 1) return false;
+    for (std::string_view name : window.tab_order)
+        if (has(name) != 1) return false;
+    return true;
+}
+
+}  // namespace rt
