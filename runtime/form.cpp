@@ -102,7 +102,7 @@ QWidget* make_control(const Control& c, QWidget* parent) {
             return box;
         }
         case Kind::OptionButton: {
-            auto* option = new QRadioButton(qstring(c.text), parent);
+            auto* option = new OptionButton(qstring(c.text), parent);
             QPalette palette = option->palette();
             palette.setColor(QPalette::Button, color_or(c.back_color, sys::kButtonFace));
             palette.setColor(QPalette::WindowText, color_or(c.fore_color, sys::kButtonText));

@@ -47,6 +47,19 @@ void SolidButton::paintEvent(QPaintEvent*) {
     }
 }
 
+OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+    setAutoExclusive(false);
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (!checked) return;
+        for (OptionButton* other : parentWidget()->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly))
+            if (other != this) other->setChecked(false);
+    });
+}
+
+void OptionButton::nextCheckState() {
+    if (!isChecked()) setChecked(true);
+}
+
 ShapeWidget::ShapeWidget(ShapeKind kind, std::optional<QColor> fill, QWidget* parent)
     : QWidget(parent), kind_(kind), fill_(fill) {}
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegion>
 #include <QWidget>
 
@@ -26,6 +27,17 @@ protected:
 private:
     QColor back_;
     QPixmap picture_;
+};
+
+// One of a window's option buttons, which form one group: selecting one clears the others, and
+// clicking the selected one keeps it. Unlike Qt's exclusive radio buttons, Tab visits every one
+// of them in the window's focus order.
+class OptionButton : public QRadioButton {
+public:
+    OptionButton(const QString& caption, QWidget* parent);
+
+protected:
+    void nextCheckState() override;
 };
 
 class ShapeWidget : public QWidget {

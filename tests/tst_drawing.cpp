@@ -1,0 +1,213 @@
+// Run-time drawing as the screen shows it: inside a handler, at each wait, the real pixels hold
+// what was drawn; drawing again in white erases exactly; Refresh and Cls clear; Print places
+// text at its tab columns; clicks made during a handler's waits run after it returns.
+
+#include <QFontMetricsF>
+#include <QTest>
+#include <vector>
+
+#include "pacing.h"
+#include "program.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr rt::Color kWhite = rt::rgb(255, 255, 255);
+constexpr rt::Color kBlue = rt::rgb(0, 0, 255);
+constexpr rt::Color kRed = rt::rgb(255, 0, 0);
+constexpr rt::Color kGreen = rt::rgb(0, 128, 0);
+
+std::vector<QString> events;
+
+void draw_and_erase(rt::Form& form) {
+    form.set_draw_width(5);
+    form.circle(3000, 1800, 900, kBlue);
+    rt::idle_count(1000);
+    form.circle(3000, 1800, 900, kWhite);
+    rt::idle_count(1000);
+    form.line(600, 700, 5400, 700, kRed);
+    form.line(600, 3000, 1500, 3300, kGreen, rt::LineKind::Box);
+    rt::idle_count(1000);
+}
+
+void slow(rt::Form&) {
+    events.push_back(QStringLiteral("slow starts"));
+    for (int i = 0; i < 3; ++i) rt::idle_count(rt::kStepsPerTenthSecond);
+    events.push_back(QStringLiteral("slow ends"));
+}
+
+void record(rt::Form&) { events.push_back(QStringLiteral("record")); }
+
+void print_line(rt::Form& form) {
+    form.set_font_size(11);
+    form.set_font_bold(true);
+    form.set_fore_color(rt::rgb(0, 0, 0));
+    form.set_current_y(1200);
+    form.print({rt::tab(4), rt::Number(7), rt::tab(12), rt::Number(12)});
+}
+
+void draw_then_clear(rt::Form& form) {
+    form.set_current_x(3000);
+    form.print({QStringLiteral("silinecek")});
+    form.circle(3000, 1800, 600, kRed);
+    rt::idle_count(1000);
+    form.cls();
+    rt::idle_count(1000);
+}
+
+constexpr rt::Control kControls[] = {
+    {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "Çiz", .left = 120, .top = 120,
+     .width = 975, .height = 375, .on_click = draw_and_erase},
+    {.name = "Command2", .kind = rt::Kind::CommandButton, .text = "Yavaş", .left = 1200,
+     .top = 120, .width = 975, .height = 375, .on_click = slow},
+    {.name = "Command3", .kind = rt::Kind::CommandButton, .text = "Kaydet", .left = 2280,
+     .top = 120, .width = 975, .height = 375, .on_click = record},
+    {.name = "Command4", .kind = rt::Kind::CommandButton, .text = "Yaz", .left = 3360,
+     .top = 120, .width = 975, .height = 375, .on_click = print_line},
+    {.name = "Command5", .kind = rt::Kind::CommandButton, .text = "Sil", .left = 4440,
+     .top = 120, .width = 975, .height = 375, .on_click = draw_then_clear},
+};
+constexpr std::string_view kTabOrder[] = {"Command1", "Command2", "Command3", "Command4", "Command5"};
+constexpr rt::Window kCanvas{.name = "Canvas", .caption = "Çizim", .width = 6000, .height = 4500,
+                             .back_color = rt::Color{0x00FFFFFF}, .controls = kControls,
+                             .tab_order = kTabOrder};
+
+// Pixels of the area below the buttons that are not white.
+int ink(const QImage& image, QWidget* window) {
+    int count = 0;
+    const int top = test::device(window, 0, 600).y();
+    for (int y = top; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += test::rgb(image, QPoint(x, y)) != 0xFFFFFFu;
+    return count;
+}
+
+}  // namespace
+
+class DrawingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { rt::prepare_application(); }
+
+    void init() {
+        events.clear();
+        grabs_.clear();
+        form_ = &rt::form(kCanvas);
+        QVERIFY(test::show_and_activate(form_->widget()));
+        rt::set_idle_hook([this](std::int64_t) { grabs_.push_back(test::screen_image(form_->widget())); });
+    }
+    void cleanup() {
+        rt::set_idle_hook({});
+        rt::unload_all();
+    }
+
+    void drawing_is_on_screen_at_each_wait_and_erases_exactly() {
+        QWidget* w = form_->widget();
+        QCOMPARE(ink(test::screen_image(w), w), 0);
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(grabs_.size(), std::size_t(3));
+
+        // First wait: the blue circle, radius 900 twips = 60 pixels, around (200, 120).
+        const QImage& drawn = grabs_[0];
+        QCOMPARE(test::rgb(drawn, test::device(w, 3000 + 900, 1800)), 0x0000FFu);
+        QCOMPARE(test::rgb(drawn, test::device(w, 3000, 1800 - 900)), 0x0000FFu);
+        QCOMPARE(test::rgb(drawn, test::device(w, 3000, 1800)), 0xFFFFFFu);
+        QVERIFY(ink(drawn, w) > 300);
+        // Second wait: drawn again in white, nothing of it is left.
+        QCOMPARE(ink(grabs_[1], w), 0);
+        // Third wait: a segment at y 700 with a pen of 5 pixels, and a box.
+        const QImage& lines = grabs_[2];
+        const QPoint middle = test::device(w, 3000, 700);
+        int thickness = 0;
+        for (int dy = -8; dy <= 8; ++dy)
+            thickness += test::rgb(lines, middle + QPoint(0, dy)) == 0xFF0000u;
+        QCOMPARE(thickness, qRound(5 * w->devicePixelRatioF()));
+        QCOMPARE(test::rgb(lines, test::device(w, 1500, 3150)), 0x008000u);
+        QCOMPARE(test::rgb(lines, test::device(w, 1050, 3150)), 0xFFFFFFu);
+
+        // The drawing stays after the handler, until Refresh.
+        QVERIFY(ink(test::screen_image(w), w) > 0);
+        form_->refresh();
+        QCOMPARE(ink(test::screen_image(w), w), 0);
+    }
+
+    void cls_clears_text_and_figures() {
+        QWidget* w = form_->widget();
+        QTest::mouseClick(form_->control("Command5"), Qt::LeftButton);
+        QCOMPARE(grabs_.size(), std::size_t(2));
+        QVERIFY(ink(grabs_[0], w) > 0);
+        QCOMPARE(ink(grabs_[1], w), 0);
+        QCOMPARE(form_->current_x(), 0.0);
+        QCOMPARE(form_->current_y(), 0.0);
+        // The controls stay.
+        QVERIFY(form_->control("Command5")->isVisible());
+    }
+
+    void print_writes_at_tab_columns() {
+        QWidget* w = form_->widget();
+        QTest::mouseClick(form_->control("Command4"), Qt::LeftButton);
+        QFont font = form_->widget()->font();
+        font.setPointSizeF(11);
+        font.setBold(true);
+        const QFontMetricsF fm(font);
+        const QImage image = test::screen_image(w);
+        const qreal ratio = w->devicePixelRatioF();
+
+        // Ink of the line: its top is at CurrentY (1200 twips = 80 px), below it by no more
+        // than the font's ascent.
+        const int top = qRound(80 * ratio), bottom = qRound((80 + fm.height()) * ratio);
+        auto first_ink_from = [&](int from) {
+            for (int x = from; x < image.width(); ++x)
+                for (int y = top; y < bottom; ++y)
+                    if (test::rgb(image, QPoint(x, y)) != 0xFFFFFFu) return x;
+            return -1;
+        };
+        // Nothing lies above the line's top, between the buttons and CurrentY.
+        for (int y = test::device(w, 0, 600).y(); y < top; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(test::rgb(image, QPoint(x, y)), 0xFFFFFFu);
+        // Column 4 begins three average characters from the left edge; the number begins
+        // after its sign place.
+        const double column4 = (3 * fm.averageCharWidth() + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
+        const int seven = first_ink_from(0);
+        QVERIFY2(seven >= qFloor(column4) && seven <= column4 + 3 * ratio,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(seven).arg(column4)));
+        const double column12 = (11 * fm.averageCharWidth() + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
+        const int twelve = first_ink_from(qCeil(column4 + fm.horizontalAdvance(QStringLiteral("7 ")) * ratio));
+        QVERIFY2(twelve >= qFloor(column12) && twelve <= column12 + 3 * ratio,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(twelve).arg(column12)));
+        // After the last item the position is at the start of the next line.
+        QCOMPARE(form_->current_x(), 0.0);
+        QCOMPARE(form_->current_y(), 1200 + fm.height() * 15);
+    }
+
+    void clicks_during_waits_run_after_the_handler() {
+        rt::set_idle_hook([this](std::int64_t) {
+            events.push_back(QStringLiteral("wait"));
+            if (events.size() == 2) test::queue_click(form_->control("Command3"));
+        });
+        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        const std::vector<QString> during = {QStringLiteral("slow starts"), QStringLiteral("wait"),
+                                             QStringLiteral("wait"), QStringLiteral("wait"),
+                                             QStringLiteral("slow ends")};
+        QCOMPARE(events, during);
+        QTRY_COMPARE(events.size(), std::size_t(6));
+        QCOMPARE(events.back(), QStringLiteral("record"));
+    }
+
+    void real_waits_take_their_time() {
+        // Only that the wait really waits, not how precisely: that is the benchmark's business.
+        rt::set_idle_hook({});
+        QElapsedTimer timer;
+        timer.start();
+        rt::idle_count(rt::kStepsPerTenthSecond / 10);
+        QVERIFY(timer.nsecsElapsed() >= 10'000'000);
+    }
+
+private:
+    rt::Form* form_ = nullptr;
+    std::vector<QImage> grabs_;
+};
+
+QTEST_MAIN(DrawingTest)
+#include "tst_drawing.moc"

@@ -1,0 +1,287 @@
+// Windows built from tables: geometry, colours, fonts, captions, focus order, access keys,
+// option-button groups, the layers, run-time errors and the end of the program.
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "program.h"
+#include "test_support.h"
+
+namespace {
+
+struct Clicks {
+    int first = 0;
+    int second = 0;
+    int after_end = 0;
+};
+Clicks clicks;
+
+void count_first(rt::Form&) { ++clicks.first; }
+void count_second(rt::Form&) { ++clicks.second; }
+void end_program(rt::Form&) {
+    rt::end();
+    ++clicks.after_end;  // never reached
+}
+void divide_by_zero(rt::Form& form) {
+    const rt::Number result = rt::text_to_number(form.text("Text1")) / rt::Number(0);
+    form.set_text("Text1", rt::number_to_text(result));
+}
+void print_in_disc(rt::Form& form) {
+    form.set_font_size(18);
+    form.set_font_bold(true);
+    form.set_fore_color(rt::rgb(255, 255, 255));
+    form.set_current_x(720);
+    form.set_current_y(820);
+    form.print({rt::Number(88)});
+    // A line across the button: the button stays above run-time drawing.
+    form.set_draw_width(5);
+    form.line(0, 2000, 6000, 2000, rt::rgb(255, 0, 255));
+}
+
+constexpr rt::Control kControls[] = {
+    {.name = "Shape1", .kind = rt::Kind::Shape, .left = 600, .top = 600, .width = 855,
+     .height = 855, .shape = rt::ShapeKind::Circle, .fill_color = rt::Color{0x00C00000}},
+    {.name = "Label1", .kind = rt::Kind::Label, .text = "Etiket", .left = 2400, .top = 120,
+     .width = 1500, .height = 360, .back_color = rt::Color{0x0000FFFF},
+     .fore_color = rt::Color{0x00C00000}, .font = {.face = "Times New Roman", .points = 8.25}},
+    {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "&Çık", .left = 120,
+     .top = 1800, .width = 1215, .height = 495, .back_color = rt::Color{0x000000FF},
+     .font = {.points = 9.75, .bold = true}, .graphical = true, .on_click = count_first},
+    {.name = "Command2", .kind = rt::Kind::CommandButton, .text = "İŞLEM &YAP", .left = 1500,
+     .top = 1800, .width = 1815, .height = 495, .back_color = rt::Color{0x0000C000},
+     .graphical = true, .on_click = count_second},
+    {.name = "Command3", .kind = rt::Kind::CommandButton, .text = "Son", .left = 3480,
+     .top = 1800, .width = 975, .height = 495, .on_click = end_program},
+    {.name = "Command4", .kind = rt::Kind::CommandButton, .text = "Böl", .left = 4560,
+     .top = 1800, .width = 975, .height = 495, .on_click = divide_by_zero},
+    {.name = "Command5", .kind = rt::Kind::CommandButton, .text = "Yaz", .left = 4560,
+     .top = 2400, .width = 975, .height = 495, .on_click = print_in_disc},
+    {.name = "Text1", .kind = rt::Kind::TextBox, .text = "12", .left = 2400, .top = 600,
+     .width = 1095, .height = 360, .fore_color = rt::Color{0x000000FF},
+     .font = {.face = "Arial", .points = 9.75}, .alignment = rt::Align::Right},
+    {.name = "Text2", .kind = rt::Kind::TextBox, .text = "adres@example.org\r\n", .left = 2400,
+     .top = 1080, .width = 1500, .height = 495, .enabled = false, .multi_line = true},
+    {.name = "Option1", .kind = rt::Kind::OptionButton, .text = "+", .left = 4000, .top = 120,
+     .width = 735, .height = 495, .back_color = rt::Color{0x0000FF00}},
+    {.name = "Option2", .kind = rt::Kind::OptionButton, .text = "-", .left = 4000, .top = 720,
+     .width = 735, .height = 495},
+};
+constexpr std::string_view kTabOrder[] = {"Text2", "Command1", "Text1", "Option1",
+                                          "Option2", "Command2", "Command3", "Command4"};
+constexpr rt::Window kProbe{.name = "Probe", .caption = "   Deneme penceresi", .width = 6000,
+                            .height = 3600, .back_color = rt::Color{0x00FFFFFF},
+                            .controls = kControls, .tab_order = kTabOrder};
+static_assert(rt::is_consistent(kProbe));
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { rt::prepare_application(); }
+
+    void init() {
+        clicks = {};
+        ended_ = 0;
+        rt::set_end_hook([this] { ++ended_; });
+        form_ = &rt::form(kProbe);
+        QVERIFY(test::show_and_activate(form_->widget()));
+    }
+    void cleanup() {
+        rt::unload_all();
+        rt::set_end_hook({});
+    }
+
+    void window_is_its_table() {
+        QWidget* w = form_->widget();
+        QCOMPARE(w->windowTitle(), QStringLiteral("   Deneme penceresi"));
+        QCOMPARE(w->size(), QSize(400, 240));  // client area, 15 twips a pixel
+        QCOMPARE(test::rgb(test::screen_image(w), test::device(w, 5800, 3400)), 0xFFFFFFu);
+    }
+
+    void geometry_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("pixels");
+        QTest::newRow("shape") << "Shape1" << QRect(40, 40, 57, 57);
+        QTest::newRow("label") << "Label1" << QRect(160, 8, 100, 24);
+        QTest::newRow("graphical button") << "Command1" << QRect(8, 120, 81, 33);
+        QTest::newRow("text box") << "Text1" << QRect(160, 40, 73, 24);
+        QTest::newRow("option button") << "Option1" << QRect(267, 8, 49, 33);
+    }
+    void geometry() {
+        QFETCH(QString, name);
+        QFETCH(QRect, pixels);
+        QCOMPARE(form_->control(name.toStdString())->geometry(), pixels);
+    }
+
+    void colours_reach_the_screen_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<uint>("rgb");
+        QTest::newRow("red button") << "Command1" << 0xFF0000u;
+        QTest::newRow("green button") << "Command2" << 0x00C000u;
+        QTest::newRow("yellow label") << "Label1" << 0xFFFF00u;
+        QTest::newRow("disc fill") << "Shape1" << 0x0000C0u;
+    }
+    void colours_reach_the_screen() {
+        QFETCH(QString, name);
+        QFETCH(uint, rgb);
+        QWidget* control = form_->control(name.toStdString());
+        const QImage image = test::screen_image(form_->widget());
+        const qreal ratio = form_->widget()->devicePixelRatioF();
+        // A point inside the control away from its caption and border.
+        const QPoint inside = control->geometry().topLeft() + QPoint(control->width() / 2, 5);
+        const QPoint at = name == QLatin1String("Shape1") ? control->geometry().center() : inside;
+        QCOMPARE(test::rgb(image, (QPointF(at) * ratio).toPoint()), rgb);
+    }
+
+    void option_buttons_use_the_button_role() {
+        auto* option = qobject_cast<QRadioButton*>(form_->control("Option1"));
+        QCOMPARE(option->palette().color(option->backgroundRole()), QColor(0, 255, 0));
+        QVERIFY(option->autoFillBackground());
+        auto* plain = qobject_cast<QRadioButton*>(form_->control("Option2"));
+        QCOMPARE(plain->palette().color(plain->backgroundRole()), QColor(0xF0, 0xF0, 0xF0));
+    }
+
+    void fonts_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("MS Sans Serif bold") << "Command1" << "Liberation Sans" << 9.75 << true;
+        QTest::newRow("default font") << "Command2" << "Liberation Sans" << 8.25 << false;
+        QTest::newRow("Arial") << "Text1" << "Liberation Sans" << 9.75 << false;
+        QTest::newRow("Times New Roman") << "Label1" << "Liberation Serif" << 8.25 << false;
+    }
+    void fonts() {
+        QFETCH(QString, name);
+        QFETCH(QString, family);
+        QFETCH(double, points);
+        QFETCH(bool, bold);
+        const QFont font = form_->control(name.toStdString())->font();
+        QCOMPARE(QFontInfo(font).family(), family);
+        QCOMPARE(font.pointSizeF(), points);
+        QCOMPARE(font.bold(), bold);
+    }
+
+    void text_boxes() {
+        auto* right = qobject_cast<QLineEdit*>(form_->control("Text1"));
+        QCOMPARE(right->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(right->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(form_->text("Text1"), QStringLiteral("12"));
+        form_->set_text("Text1", QStringLiteral("3.5"));
+        QCOMPARE(right->text(), QStringLiteral("3.5"));
+
+        auto* multi = qobject_cast<QPlainTextEdit*>(form_->control("Text2"));
+        QVERIFY(multi && !multi->isEnabled());
+        QCOMPARE(multi->toPlainText(), QStringLiteral("adres@example.org\n"));
+        QTest::keyClicks(multi, QStringLiteral("xyz"));
+        QCOMPARE(multi->toPlainText(), QStringLiteral("adres@example.org\n"));
+    }
+
+    void focus_follows_the_tab_order() {
+        QWidget* w = form_->widget();
+        // Text2 is disabled: the first enabled control has the focus, and Tab skips Text2.
+        const QStringList expected = {QStringLiteral("Command1"), QStringLiteral("Text1"),
+                                      QStringLiteral("Option1"), QStringLiteral("Option2"),
+                                      QStringLiteral("Command2"), QStringLiteral("Command3"),
+                                      QStringLiteral("Command4"), QStringLiteral("Command1")};
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected.first());
+        for (qsizetype i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), expected[i]);
+        }
+        QVERIFY(w->isActiveWindow());
+    }
+
+    void keys_press_buttons_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("Enter on the focused button") << int(Qt::Key_Return) << 0 << 1 << 0;
+        QTest::newRow("Space on the focused button") << int(Qt::Key_Space) << 0 << 1 << 0;
+        QTest::newRow("Alt+Ç, a Turkish access key") << int(Qt::Key_Ccedilla) << int(Qt::AltModifier) << 1 << 0;
+        QTest::newRow("Alt+Y after a dotted İ") << int(Qt::Key_Y) << int(Qt::AltModifier) << 0 << 1;
+        QTest::newRow("Y alone is no access key") << int(Qt::Key_Y) << 0 << 0 << 0;
+    }
+    void keys_press_buttons() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // An access key shows the button pressed for a moment before it clicks.
+        QTest::qWait(250);
+        QCOMPARE(clicks.first, first);
+        QCOMPARE(clicks.second, second);
+    }
+
+    void mouse_click_runs_the_handler() {
+        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QCOMPARE(clicks.second, 1);
+    }
+
+    void option_buttons_form_one_group() {
+        QVERIFY(!form_->value("Option1") && !form_->value("Option2"));
+        QTest::mouseClick(form_->control("Option1"), Qt::LeftButton);
+        QVERIFY(form_->value("Option1") && !form_->value("Option2"));
+        QTest::mouseClick(form_->control("Option2"), Qt::LeftButton);
+        QVERIFY(!form_->value("Option1") && form_->value("Option2"));
+    }
+
+    void end_stops_the_handler_and_closes_every_window() {
+        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QCOMPARE(ended_, 1);
+        QCOMPARE(clicks.after_end, 0);
+        QVERIFY(!form_->widget()->isVisible());
+    }
+
+    void run_time_error_is_reported_and_survived() {
+        test::MessageBoxCloser closer;
+        QTest::mouseClick(form_->control("Command4"), Qt::LeftButton);
+        QCOMPARE(closer.count(), 1);
+        QVERIFY2(closer.text().contains(QStringLiteral("Sıfıra bölme")), qPrintable(closer.text()));
+        QCOMPARE(form_->text("Text1"), QStringLiteral("12"));  // the handler stopped before writing
+        QCOMPARE(ended_, 0);
+        QVERIFY(form_->widget()->isVisible());
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(clicks.first, 1);
+    }
+
+    void printed_text_shows_over_a_shape_and_under_the_buttons() {
+        QWidget* w = form_->widget();
+        QTest::mouseClick(form_->control("Command5"), Qt::LeftButton);
+        const QImage image = test::screen_image(w);
+        const qreal ratio = w->devicePixelRatioF();
+        const QRect disc = QRectF(QRectF(form_->control("Shape1")->geometry()).topLeft() * ratio,
+                                  QSizeF(form_->control("Shape1")->size()) * ratio)
+                               .toRect();
+        // White pixels strictly inside the blue disc can only be the printed figures.
+        const QPointF centre = QRectF(disc).center();
+        const double radius = disc.width() / 2.0 - 2;
+        int white = 0;
+        for (int y = disc.top(); y <= disc.bottom(); ++y)
+            for (int x = disc.left(); x <= disc.right(); ++x) {
+                const QPointF d = QPointF(x, y) - centre;
+                if (d.x() * d.x() + d.y() * d.y() < radius * radius)
+                    white += test::rgb(image, QPoint(x, y)) == 0xFFFFFFu ? 1 : 0;
+            }
+        QVERIFY2(white > 20, qPrintable(QString::number(white)));
+        // The magenta line crosses the form, but not the button it passes under.
+        QCOMPARE(test::rgb(image, test::device(w, 5900, 2000)), 0xFF00FFu);
+        QCOMPARE(test::rgb(image, test::device(w, 720, 2000)), 0xFF0000u);
+    }
+
+private:
+    rt::Form* form_ = nullptr;
+    int ended_ = 0;
+};
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
