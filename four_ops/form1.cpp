@@ -1,0 +1,66 @@
+#include "form1.h"
+
+#include "numbers.h"
+#include "program.h"
+
+namespace fourops {
+namespace {
+
+void compute(rt::Form& form) {
+    const rt::Number a = rt::text_to_number(form.text("Text1"));
+    const rt::Number b = rt::text_to_number(form.text("Text2"));
+    rt::Value result;  // stays empty when no operator is chosen
+    if (form.value("Option1"))
+        result = a + b;
+    else if (form.value("Option2"))
+        result = a - b;
+    else if (form.value("Option3"))
+        result = a * b;
+    else if (form.value("Option4"))
+        result = a / b;
+    form.set_text("Text3", rt::number_to_text(result));
+}
+
+void close_program(rt::Form&) { rt::end(); }
+
+constexpr rt::Font kFont{.face = "MS Sans Serif", .points = 24};
+
+constexpr rt::Control kControls[] = {
+    {.name = "Command2", .kind = rt::Kind::CommandButton, .text = "&ÇIKIŞ", .left = 4560,
+     .top = 2640, .width = 1935, .height = 975, .back_color = rt::Color{0x000000FF},
+     .font = kFont, .graphical = true, .on_click = close_program},
+    {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "İŞLEM &YAP", .left = 840,
+     .top = 2640, .width = 3135, .height = 975, .back_color = rt::Color{0x0000C000},
+     .font = kFont, .graphical = true, .on_click = compute},
+    {.name = "Text3", .kind = rt::Kind::TextBox, .text = "Text3", .left = 5760, .top = 720,
+     .width = 1335, .height = 735, .font = kFont},
+    {.name = "Text2", .kind = rt::Kind::TextBox, .text = "Text2", .left = 3360, .top = 720,
+     .width = 1455, .height = 735, .fore_color = rt::Color{0x00008000}, .font = kFont},
+    {.name = "Option4", .kind = rt::Kind::OptionButton, .text = "/", .left = 2400, .top = 1560,
+     .width = 735, .height = 615, .font = kFont},
+    {.name = "Option3", .kind = rt::Kind::OptionButton, .text = "*", .left = 2400, .top = 1080,
+     .width = 855, .height = 495, .back_color = rt::Color{0x0000FFFF}, .font = kFont},
+    {.name = "Option2", .kind = rt::Kind::OptionButton, .text = "-", .left = 2400, .top = 600,
+     .width = 735, .height = 495, .back_color = rt::Color{0x0000FF00}, .font = kFont},
+    {.name = "Option1", .kind = rt::Kind::OptionButton, .text = "+", .left = 2400, .top = 120,
+     .width = 735, .height = 495, .back_color = rt::system_color(rt::sys::kActiveBorder),
+     .font = kFont},
+    {.name = "Text1", .kind = rt::Kind::TextBox, .text = "Text1", .left = 600, .top = 720,
+     .width = 1455, .height = 735, .fore_color = rt::Color{0x000000FF}, .font = kFont},
+    {.name = "Label1", .kind = rt::Kind::Label, .text = "=", .left = 5160, .top = 840,
+     .width = 495, .height = 495, .font = kFont},
+};
+
+// Left to right along the equation.
+constexpr std::string_view kTabOrder[] = {"Text1",   "Option1", "Option2",  "Option3", "Option4",
+                                          "Text2",   "Text3",   "Command1", "Command2"};
+
+}  // namespace
+
+constexpr rt::Window kForm1{.name = "Form1", .caption = "Form1", .width = 7575, .height = 4545,
+                            .back_color = rt::Color{0x0000FFFF},
+                            .fore_color = rt::system_color(rt::sys::kActiveCaption),
+                            .controls = kControls, .tab_order = kTabOrder};
+static_assert(rt::is_consistent(kForm1));
+
+}  // namespace fourops

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "window_table.h"
+
+namespace fourops {
+
+// The four-operation window, laid out as an equation: operand, operator, operand, result.
+extern const rt::Window kForm1;
+
+}  // namespace fourops

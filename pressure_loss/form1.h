@@ -1,0 +1,10 @@
+#pragma once
+
+#include "window_table.h"
+
+namespace headloss {
+
+// The local pressure-loss window: velocity and loss coefficient in, pressure drop out.
+extern const rt::Window kForm1;
+
+}  // namespace headloss
