@@ -1,12 +1,14 @@
 #include "form.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 #include "fonts.h"
@@ -19,6 +21,13 @@ namespace rt {
 class FormWindow : public QWidget {
 public:
     std::vector<std::pair<std::string_view, QWidget*>> controls;
+    bool ends_program_on_close = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QWidget::closeEvent(event);
+        if (ends_program_on_close && event->isAccepted()) quit();
+    }
 };
 
 namespace {
@@ -48,6 +57,15 @@ QColor color_or(const std::optional<Color>& color, int system_index) {
 
 bool is_windowless(Kind kind) { return kind == Kind::Shape || kind == Kind::Label; }
 
+// A label as tall as two lines wraps its text; a one-line label that is too narrow for its text
+// in our fonts grows to the right rather than cut it off.
+void fit_label(QLabel* label) {
+    const QFontMetrics fm(label->font());
+    const bool one_line = label->height() < 2 * fm.height();
+    label->setWordWrap(!one_line);
+    if (one_line) label->resize(qMax(label->width(), fm.horizontalAdvance(label->text()) + 2), label->height());
+}
+
 QWidget* make_windowless(const Control& c, QWidget* parent) {
     if (c.kind == Kind::Shape) {
         std::optional<QColor> fill;
@@ -57,7 +75,6 @@ QWidget* make_windowless(const Control& c, QWidget* parent) {
     auto* label = new QLabel(qstring(c.text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, color_or(c.back_color, sys::kButtonFace));
     palette.setColor(QPalette::WindowText, color_or(c.fore_color, sys::kButtonText));
@@ -152,6 +169,7 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
         widget->setEnabled(c.enabled);
         widget->setFocusPolicy(Qt::NoFocus);
         w.controls.emplace_back(c.name, widget);
+        if (c.kind == Kind::Label) fit_label(static_cast<QLabel*>(widget));
     };
     for (const Control& c : table.controls)
         if (is_windowless(c.kind)) add(c, make_windowless(c, &w));
@@ -234,6 +252,8 @@ void Form::show() {
 
 void Form::hide() { window_->hide(); }
 
+void Form::set_ends_program_on_close(bool ends) { window_->ends_program_on_close = ends; }
+
 void Form::refresh() {
     surface_->clear();
     window_->repaint();
@@ -248,6 +268,7 @@ void Form::set_current_x(double twips) { surface_->current_x = twips; }
 void Form::set_current_y(double twips) { surface_->current_y = twips; }
 double Form::current_x() const { return surface_->current_x; }
 double Form::current_y() const { return surface_->current_y; }
+double Form::column_width() const { return surface_->column_width() * kTwipsPerPixel; }
 
 void Form::circle(double x, double y, double radius, std::optional<Color> color) {
     surface_->circle(float(x), float(y), float(radius),
@@ -261,15 +282,33 @@ void Form::line(double x1, double y1, double x2, double y2, Color color, LineKin
         surface_->segment(float(x1), float(y1), float(x2), float(y2), to_qcolor(color));
 }
 
-void Form::cls() { surface_->clear(); }
+namespace {
+PrintObserver& print_observer() {
+    static PrintObserver observer;
+    return observer;
+}
+}  // namespace
+
+PrintObserver set_print_observer(PrintObserver observer) {
+    return std::exchange(print_observer(), std::move(observer));
+}
+
+void Form::cls() {
+    surface_->clear();
+    if (print_observer()) print_observer()(*this, QString(), 0, 0);
+}
 
 void Form::print(std::initializer_list<PrintItem> items) {
+    auto write = [this](const QString& text) {
+        if (print_observer()) print_observer()(*this, text, surface_->current_x, surface_->current_y);
+        surface_->text(text);
+    };
     for (const PrintItem& item : items) {
         if (const auto* number = std::get_if<Number>(&item)) {
             const QString sign = *number < Number(0) ? QString() : QStringLiteral(" ");
-            surface_->text(sign + number_to_text(*number) + QLatin1Char(' '));
+            write(sign + number_to_text(*number) + QLatin1Char(' '));
         } else if (const auto* text = std::get_if<QString>(&item)) {
-            surface_->text(*text);
+            write(*text);
         } else {
             surface_->tab(std::get<Tab>(item).column);
         }

@@ -8,6 +8,7 @@
 // handler's next wait, or when the handler returns.
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -52,6 +53,8 @@ public:
     void show();
     void hide();
     void refresh();  // repaints now; run-time drawing is gone
+    // The startup window: closing it ends the program, whatever other windows are loaded.
+    void set_ends_program_on_close(bool ends);
 
     // Drawing state.
     void set_draw_width(int pixels);
@@ -62,6 +65,7 @@ public:
     void set_current_y(double twips);
     double current_x() const;
     double current_y() const;
+    double column_width() const;  // of Print's tab columns in the current font, twips
 
     // Drawing operations, in twips; coordinates are passed on in single precision.
     void circle(double x, double y, double radius, std::optional<Color> color = std::nullopt);
@@ -80,5 +84,10 @@ private:
     std::unique_ptr<FormWindow> window_;
     Surface* surface_;
 };
+
+// Test seam: told of every text that Print writes, at its position in twips, and of every Cls
+// (with an empty text).
+using PrintObserver = std::function<void(const Form&, const QString& text, double x, double y)>;
+PrintObserver set_print_observer(PrintObserver observer);
 
 }  // namespace rt

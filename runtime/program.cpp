@@ -18,6 +18,7 @@ struct EndRequest {};
 struct Forms {
     std::vector<std::pair<const Window*, std::unique_ptr<Form>>> loaded;
     EndHook end_hook;
+    bool quitting = false;
 
     ~Forms() {
         // Widgets cannot outlive the application object; at exit without it, let them go.
@@ -29,14 +30,6 @@ struct Forms {
 Forms& forms() {
     static Forms instance;
     return instance;
-}
-
-void end_now() {
-    for (auto& entry : forms().loaded) entry.second->widget()->close();
-    if (forms().end_hook)
-        forms().end_hook();
-    else
-        QCoreApplication::exit(0);
 }
 
 void report(Form& form, const RuntimeError& error) {
@@ -57,10 +50,29 @@ int run(int argc, char** argv, const Window& startup) {
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication app(qt_argc, argv);
     prepare_application();
-    show(startup);
+    start(startup);
     const int code = QApplication::exec();
     unload_all();
     return code;
+}
+
+Form& start(const Window& startup) {
+    Form& main = form(startup);
+    main.set_ends_program_on_close(true);
+    main.show();
+    return main;
+}
+
+void quit() {
+    Forms& f = forms();
+    if (f.quitting) return;  // closing the windows comes back here from the main window
+    f.quitting = true;
+    for (auto& entry : f.loaded) entry.second->widget()->close();
+    f.quitting = false;
+    if (f.end_hook)
+        f.end_hook();
+    else
+        QCoreApplication::exit(0);
 }
 
 Form& form(const Window& table) {
@@ -84,7 +96,7 @@ void dispatch(Form& form, ClickHandler handler) {
     try {
         handler(form);
     } catch (const EndRequest&) {
-        end_now();
+        quit();
         return;
     } catch (const RuntimeError& error) {
         flush_drawings();

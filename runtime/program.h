@@ -16,6 +16,9 @@ void prepare_application();
 // Creates the startup window from its table, shows it, and runs the event loop.
 int run(int argc, char** argv, const Window& startup);
 
+// Creates and shows the startup window (run does this; tests call it themselves).
+Form& start(const Window& startup);
+
 // The window's one instance, created (hidden) on first use.
 Form& form(const Window& table);
 bool is_loaded(const Window& table);
@@ -23,6 +26,9 @@ void show(const Window& table);
 
 // Ends the program at once: the handler stops here, every window closes, the loop ends.
 [[noreturn]] void end();
+
+// Closes every window and leaves the event loop: what end does once the handler has stopped.
+void quit();
 
 // Runs a Click handler. A run-time error stops it and is reported in a message box; the
 // program goes on with every box as the handler left it.

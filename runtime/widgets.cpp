@@ -80,7 +80,24 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
 }
 
 namespace {
+
 constexpr float px(double twips) { return float(twips / kTwipsPerPixel); }
+
+// The width of the font's average character, as fonts long defined it: the advances of the
+// lowercase letters and the blank, weighted by how often they occur in text (per thousand).
+// Qt's own average counts every glyph of the font, accents and wide scripts included, which
+// makes the columns of Print far wider than the text they hold.
+qreal average_char_width(const QFontMetricsF& fm) {
+    static constexpr std::pair<char, int> kWeights[] = {
+        {'a', 64}, {'b', 14}, {'c', 27}, {'d', 35}, {'e', 100}, {'f', 20}, {'g', 14},
+        {'h', 42}, {'i', 63}, {'j', 3},  {'k', 6},  {'l', 35},  {'m', 20}, {'n', 56},
+        {'o', 56}, {'p', 17}, {'q', 4},  {'r', 49}, {'s', 56},  {'t', 71}, {'u', 31},
+        {'v', 10}, {'w', 18}, {'x', 3},  {'y', 18}, {'z', 2},   {' ', 166}};
+    qreal sum = 0;
+    for (const auto& [c, weight] : kWeights) sum += fm.horizontalAdvance(QLatin1Char(c)) * weight;
+    return sum / 1000;
+}
+
 }  // namespace
 
 Surface::Surface(const QFont& font, const QColor& fore, QWidget* parent)
@@ -147,10 +164,12 @@ void Surface::text(const QString& text) {
 
 void Surface::tab(int column) {
     const QFontMetricsF fm(font_, &image_);
-    const double target = (column - 1) * fm.averageCharWidth() * kTwipsPerPixel;
+    const double target = (column - 1) * average_char_width(fm) * kTwipsPerPixel;
     if (current_x > target) new_line();
     current_x = target;
 }
+
+qreal Surface::column_width() const { return average_char_width(QFontMetricsF(font_, &image_)); }
 
 void Surface::new_line() {
     const QFontMetricsF fm(font_, &image_);

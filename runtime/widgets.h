@@ -72,6 +72,7 @@ public:
     void box(float x1, float y1, float x2, float y2, const QColor& color);
     void text(const QString& text);  // at the current position, which moves past it
     void tab(int column);
+    qreal column_width() const;  // logical pixels
     void new_line();
     void clear();  // drawing gone, position back to the top-left corner
     void flush();

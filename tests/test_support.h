@@ -65,6 +65,11 @@ inline void queue_click(QWidget* widget) {
                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
+// Types a text into a widget key by key, Turkish letters included.
+inline void type_text(QWidget* widget, const QString& text) {
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // Watches for the next message box, records its text and presses its OK button.
 class MessageBoxCloser {
 public:

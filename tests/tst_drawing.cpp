@@ -168,11 +168,14 @@ private slots:
                 QCOMPARE(test::rgb(image, QPoint(x, y)), 0xFFFFFFu);
         // Column 4 begins three average characters from the left edge; the number begins
         // after its sign place.
-        const double column4 = (3 * fm.averageCharWidth() + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
+        // Columns are the width of an average character: between the narrowest and widest letters.
+        const double column = form_->column_width() / 15;
+        QVERIFY(column > fm.horizontalAdvance(QLatin1Char('i')) && column < fm.horizontalAdvance(QLatin1Char('m')));
+        const double column4 = (3 * column + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
         const int seven = first_ink_from(0);
         QVERIFY2(seven >= qFloor(column4) && seven <= column4 + 3 * ratio,
                  qPrintable(QStringLiteral("%1 vs %2").arg(seven).arg(column4)));
-        const double column12 = (11 * fm.averageCharWidth() + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
+        const double column12 = (11 * column + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
         const int twelve = first_ink_from(qCeil(column4 + fm.horizontalAdvance(QStringLiteral("7 ")) * ratio));
         QVERIFY2(twelve >= qFloor(column12) && twelve <= column12 + 3 * ratio,
                  qPrintable(QStringLiteral("%1 vs %2").arg(twelve).arg(column12)));

@@ -1,10 +1,64 @@
-// rotovane's main window as a user meets it.
+// rotovane as a user meets it: the main window, the animation followed picture by picture
+// through the idle seam, and the help window.
 
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <cmath>
+#include <vector>
 
 #include "form1.h"
+#include "form2.h"
+#include "pacing.h"
 #include "program.h"
 #include "test_support.h"
+
+namespace {
+
+constexpr double kX0 = 4000, kY0 = 4000;
+
+// Where the piston's and the vane's colours fall in a picture, in twips.
+struct Ink {
+    int blue = 0;
+    double blue_x = 0, blue_y = 0;  // centroid
+    double blue_min_radius = 1e9, blue_max_radius = 0;  // from the expected centre
+    int red = 0, red_off_vane = 0;
+    double red_top = 1e9, red_bottom = 0;
+    int black = 0;
+};
+
+Ink ink_of(const QImage& image, QWidget* window, double centre_x, double centre_y) {
+    Ink ink;
+    const double twips_per_device_pixel = 15.0 / window->devicePixelRatioF();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double tx = (x + 0.5) * twips_per_device_pixel, ty = (y + 0.5) * twips_per_device_pixel;
+            if (tx < 2400 && ty < 1400) continue;  // the buttons
+            const QRgb c = test::rgb(image, QPoint(x, y));
+            if (c == 0x0000FFu) {
+                ++ink.blue;
+                ink.blue_x += tx;
+                ink.blue_y += ty;
+                const double r = std::hypot(tx - centre_x, ty - centre_y);
+                ink.blue_min_radius = std::min(ink.blue_min_radius, r);
+                ink.blue_max_radius = std::max(ink.blue_max_radius, r);
+            } else if (c == 0xFF0000u) {
+                ++ink.red;
+                if (std::abs(tx - kX0) > 60) ++ink.red_off_vane;
+                ink.red_top = std::min(ink.red_top, ty);
+                ink.red_bottom = std::max(ink.red_bottom, ty);
+            } else if (c == 0x000000u) {
+                ++ink.black;
+            }
+        }
+    if (ink.blue > 0) {
+        ink.blue_x /= ink.blue;
+        ink.blue_y /= ink.blue;
+    }
+    return ink;
+}
+
+}  // namespace
 
 class RotovaneTest : public QObject {
     Q_OBJECT
@@ -14,11 +68,12 @@ private slots:
     void init() {
         ended_ = 0;
         rt::set_end_hook([this] { ++ended_; });
-        form_ = &rt::form(rotovane::kForm1);
+        form_ = &rt::start(rotovane::kForm1);
         QVERIFY(test::show_and_activate(form_->widget()));
     }
     void cleanup() {
         rt::set_end_hook({});
+        rt::set_idle_hook({});
         rt::unload_all();
     }
 
@@ -67,6 +122,202 @@ private slots:
         QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
         QCOMPARE(ended_, 1);
         QVERIFY(!form_->widget()->isVisible());
+    }
+
+    void picture_table_data() {
+        QTest::addColumn<int>("theta");
+        QTest::addColumn<double>("px");
+        QTest::addColumn<double>("py");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<double>("top");
+        QTest::newRow("0") << 0 << 4515.00 << 4000.00 << 2525.00 << 1125.00;
+        QTest::newRow("15") << 15 << 4497.45 << 3866.71 << 2391.72 << 991.72;
+        QTest::newRow("90") << 90 << 4000.00 << 3485.00 << 2010.19 << 610.19;
+        QTest::newRow("180") << 180 << 3485.00 << 4000.00 << 2525.15 << 1125.15;
+        QTest::newRow("270") << 270 << 4000.00 << 4515.00 << 3040.14 << 1640.14;
+    }
+    void picture_table() {
+        QFETCH(int, theta);
+        QFETCH(double, px);
+        QFETCH(double, py);
+        QFETCH(double, bottom);
+        QFETCH(double, top);
+        const rotovane::Picture p = rotovane::picture_at(theta);
+        auto round2 = [](rt::Number n) { return std::round(n.value() * 100) / 100; };
+        QCOMPARE(round2(p.piston_x), px);
+        QCOMPARE(round2(p.piston_y), py);
+        QCOMPARE(round2(p.vane_bottom), bottom);
+        QCOMPARE(round2(p.vane_top), top);
+    }
+
+    // One click followed wait by wait: the still picture, then 240 moving ones. At every wait the
+    // screen shows the piston and the vane where they belong and nothing of the picture before.
+    void animation_picture_by_picture() {
+        QWidget* w = form_->widget();
+        std::vector<std::int64_t> waits;
+        std::vector<Ink> inks;
+        rt::set_idle_hook([&](std::int64_t steps) {
+            const int picture = int(waits.size());
+            waits.push_back(steps);
+            const int theta = picture == 0 ? 0 : 15 * ((picture - 1) % 24);
+            const rotovane::Picture p = rotovane::picture_at(theta);
+            inks.push_back(ink_of(test::screen_image(w), w, p.piston_x.value(), p.piston_y.value()));
+        });
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+
+        QCOMPARE(waits.size(), std::size_t(241));
+        QCOMPARE(waits.front(), std::int64_t(999777));
+        for (std::size_t i = 1; i < waits.size(); ++i) QCOMPARE(waits[i], std::int64_t(2555555));
+
+        const double pen = 3 * 15;  // half a pen of 5 pixels and a pixel's slack, in twips
+        for (std::size_t i = 0; i < inks.size(); ++i) {
+            const Ink& ink = inks[i];
+            const int theta = i == 0 ? 0 : int(15 * ((i - 1) % 24));
+            const double radius = i == 0 ? 1470 : 1475;
+            const rotovane::Picture p = rotovane::picture_at(theta);
+            const QString where = QStringLiteral("picture %1, angle %2").arg(i).arg(theta);
+            QVERIFY2(ink.blue > 500, qPrintable(where));
+            QVERIFY2(ink.blue_min_radius > radius - pen && ink.blue_max_radius < radius + pen, qPrintable(where));
+            QVERIFY2(std::abs(ink.blue_x - p.piston_x.value()) < 30 && std::abs(ink.blue_y - p.piston_y.value()) < 30,
+                     qPrintable(where));
+            QVERIFY2(ink.red > 50 && ink.red_off_vane == 0, qPrintable(where));
+            QVERIFY2(std::abs(ink.red_top - p.vane_top.value()) < pen && std::abs(ink.red_bottom - p.vane_bottom.value()) < pen,
+                     qPrintable(where));
+        }
+        // Counter-clockwise on the screen: from the right, the piston first rises.
+        QVERIFY(inks[2].blue_y < kY0 && inks[2].blue_x > kX0);  // 15 degrees
+        QVERIFY(inks[7].blue_y < kY0 - 400);                     // 90 degrees: above the centre
+        QVERIFY(inks[13].blue_x < kX0 - 400);                    // 180 degrees: left
+
+        // The final still picture stays; erasures have cut into the cylinder, nothing redraws it.
+        const Ink last = ink_of(test::screen_image(w), w, 4515, 4000);
+        QVERIFY(last.blue_min_radius > 1470 - pen && last.blue_max_radius < 1470 + pen);
+        QVERIFY(last.red > 50);
+        QVERIFY(last.black < inks[0].black);
+
+        // A second click draws the fixed parts whole again and runs it all anew.
+        const int whole_cylinder = inks[0].black;
+        waits.clear();
+        inks.clear();
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(waits.size(), std::size_t(241));
+        QCOMPARE(inks[0].black, whole_cylinder);
+    }
+
+    void fixed_parts_and_pens() {
+        QWidget* w = form_->widget();
+        QImage first;
+        rt::set_idle_hook([&](std::int64_t) {
+            if (first.isNull()) first = test::screen_image(w);
+        });
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        const qreal ratio = w->devicePixelRatioF();
+        auto run_along_x = [&](QRgb colour, double x0, double x1, double y) {
+            int count = 0;
+            for (int x = test::device(w, x0, y).x(); x <= test::device(w, x1, y).x(); ++x)
+                count += test::rgb(first, QPoint(x, test::device(w, x0, y).y())) == colour;
+            return count;
+        };
+        // The cylinder's left edge is 6 pixels wide, in the foreground colour (black).
+        QCOMPARE(run_along_x(0x000000u, 1940 - 150, 1940 + 150, 4000), qRound(6 * ratio));
+        // The housing's left edge: 5 pixels of green; inside it the white slot, and the vane.
+        QCOMPARE(run_along_x(0x197D32u, 3910 - 150, 3960, 1000), qRound(5 * ratio));
+        QCOMPARE(test::rgb(first, test::device(w, 4000, 1500)), 0xFF0000u);
+        // The cylinder's top beside the housing, and the vane passing through the opened slot.
+        QCOMPARE(test::rgb(first, test::device(w, 4000 + 200, 1940)), 0x000000u);
+        QCOMPARE(test::rgb(first, test::device(w, 4000, 1940)), 0xFF0000u);
+    }
+
+    void help_window_is_one_instance() {
+        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QVERIFY(rt::is_loaded(rotovane::kForm2));
+        rt::Form& help = rt::form(rotovane::kForm2);
+        QVERIFY(help.widget()->isVisible());
+        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        int helps = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            helps += top->objectName() == QLatin1String("Form2");
+        QCOMPARE(helps, 1);
+        QCOMPARE(help.widget()->windowTitle(), QStringLiteral("Yardım"));
+        QCOMPARE(help.widget()->size(), QSize(466, 271));
+        // Hidden, then shown again: the same window.
+        QWidget* before = help.widget();
+        QTest::mouseClick(help.control("Command1"), Qt::LeftButton);
+        QVERIFY(!before->isVisible());
+        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QCOMPARE(rt::form(rotovane::kForm2).widget(), before);
+        QVERIFY(before->isVisible());
+    }
+
+    void help_window_contents() {
+        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        rt::Form& help = rt::form(rotovane::kForm2);
+        QVERIFY(test::show_and_activate(help.widget()));
+        auto* picture = qobject_cast<QLabel*>(help.control("Picture1"));
+        QCOMPARE(picture->pixmap().size(), QSize(181, 238));
+        auto* contact = qobject_cast<QPlainTextEdit*>(help.control("Text1"));
+        QVERIFY(!contact->isEnabled());
+        QVERIFY(contact->toPlainText().contains(QStringLiteral("@")));
+        QVERIFY(contact->toPlainText().endsWith(QLatin1Char('\n')));
+        // "Geri dön" has the focus; Tab never reaches the contact box, typing cannot change it.
+        QCOMPARE(QApplication::focusWidget(), help.control("Command1"));
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != contact);
+        }
+        const QString text = contact->toPlainText();
+        test::type_text(contact, QStringLiteral("değişti"));
+        QCOMPARE(contact->toPlainText(), text);
+    }
+
+    void going_back_after_an_animation_leaves_an_empty_window() {
+        QWidget* w = form_->widget();
+        rt::set_idle_hook([](std::int64_t) {});
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QVERIFY(ink_of(test::screen_image(w), w, 4515, 4000).blue > 0);
+        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        rt::Form& help = rt::form(rotovane::kForm2);
+        QTest::mouseClick(help.control("Command1"), Qt::LeftButton);
+        QVERIFY(!help.widget()->isVisible());
+        const QImage image = test::screen_image(w);
+        for (int y = test::device(w, 0, 1400).y(); y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) QCOMPARE(test::rgb(image, QPoint(x, y)), 0xFFFFFFu);
+        QVERIFY(form_->control("Command1")->isVisible());
+    }
+
+    void close_with_the_help_window_open_ends_the_program() {
+        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QCOMPARE(ended_, 1);
+        QVERIFY(!form_->widget()->isVisible());
+        QVERIFY(!rt::form(rotovane::kForm2).widget()->isVisible());
+    }
+
+    void close_box_ends_the_program_data() {
+        QTest::addColumn<bool>("help_visible");
+        QTest::newRow("help window loaded and hidden") << false;
+        QTest::newRow("help window open") << true;
+    }
+    void close_box_ends_the_program() {
+        QFETCH(bool, help_visible);
+        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        if (!help_visible) rt::form(rotovane::kForm2).hide();
+        form_->widget()->close();
+        QCOMPARE(ended_, 1);
+        QVERIFY(!rt::form(rotovane::kForm2).widget()->isVisible());
+    }
+
+    void clicks_during_the_animation_wait_for_it() {
+        int waits = 0;
+        bool help_during = false;
+        rt::set_idle_hook([&](std::int64_t) {
+            if (++waits == 2) test::queue_click(form_->control("Command3"));
+            help_during = help_during || rt::is_loaded(rotovane::kForm2);
+        });
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(waits, 241);
+        QVERIFY(!help_during);
+        QTRY_VERIFY(rt::is_loaded(rotovane::kForm2));
     }
 
 private:

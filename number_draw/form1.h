@@ -1,0 +1,10 @@
+#pragma once
+
+#include "window_table.h"
+
+namespace vedovez {
+
+// The number-lottery window: six discs, "Çevir" draws and sorts six numbers into them.
+extern const rt::Window kForm1;
+
+}  // namespace vedovez

@@ -1,0 +1,153 @@
+// fourops driven as a user drives it: typed operands, option buttons, access keys, error box.
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "form1.h"
+#include "program.h"
+#include "test_support.h"
+
+class FourOpsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        rt::prepare_application();
+        rt::set_end_hook([this] { ++ended_; });
+    }
+    void init() {
+        ended_ = 0;
+        form_ = &rt::start(fourops::kForm1);
+        QVERIFY(test::show_and_activate(form_->widget()));
+    }
+    void cleanup() { rt::unload_all(); }
+
+    void opens_as_its_table() {
+        QCOMPARE(QApplication::focusWidget(), form_->control("Text1"));
+        for (const char* name : {"Text1", "Text2", "Text3"}) QCOMPARE(form_->text(name), QString::fromLatin1(name));
+        for (const char* name : {"Option1", "Option2", "Option3", "Option4"}) {
+            QVERIFY(!form_->value(name));
+            QCOMPARE(form_->control(name)->font().pointSizeF(), 24.0);
+        }
+        const QImage image = test::screen_image(form_->widget());
+        QCOMPARE(test::rgb(image, test::device(form_->widget(), 7400, 4400)), 0xFFFF00u);
+        auto back = [&](const char* name) {
+            QWidget* w = form_->control(name);
+            return w->palette().color(w->backgroundRole()).rgb() & 0xFFFFFF;
+        };
+        QCOMPARE(back("Option1"), 0xB4B4B4u);
+        QCOMPARE(back("Option2"), 0x00FF00u);
+        QCOMPARE(back("Option3"), 0xFFFF00u);
+        QCOMPARE(back("Option4"), 0xF0F0F0u);
+    }
+
+    void focus_follows_the_equation() {
+        const char* order[] = {"Text1", "Option1", "Option2", "Option3", "Option4",
+                               "Text2", "Text3", "Command1", "Command2", "Text1"};
+        for (int i = 1; i < 10; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), form_->control(order[i]));
+        }
+    }
+
+    void operations_data() {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("option");  // empty: none selected
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("7 + 2") << "7" << "2" << "Option1" << "9";
+        QTest::newRow("7 - 2") << "7" << "2" << "Option2" << "5";
+        QTest::newRow("7 * 2") << "7" << "2" << "Option3" << "14";
+        QTest::newRow("7 / 2") << "7" << "2" << "Option4" << "3.5";
+        QTest::newRow("2 - 7, left is Text1") << "2" << "7" << "Option2" << "-5";
+        QTest::newRow("initial texts +") << "Text1" << "Text2" << "Option1" << "0";
+        QTest::newRow("initial texts -") << "Text1" << "Text2" << "Option2" << "0";
+        QTest::newRow("initial texts *") << "Text1" << "Text2" << "Option3" << "0";
+        QTest::newRow("no option empties the result") << "7" << "2" << "" << "";
+        QTest::newRow("1 / 3") << "1" << "3" << "Option4" << "0.333333333333333";
+        QTest::newRow("0.1 + 0.2") << "0.1" << "0.2" << "Option1" << "0.3";
+        QTest::newRow("large product") << "1e20" << "1e20" << "Option3" << "1E+40";
+        QTest::newRow("negative zero product") << "-0" << "5" << "Option3" << "0";
+    }
+    void operations() {
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        type_into("Text1", left);
+        type_into("Text2", right);
+        if (!option.isEmpty()) QTest::mouseClick(form_->control(option.toStdString()), Qt::LeftButton);
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(form_->text("Text3"), expected);
+        QCOMPARE(form_->text("Text1"), left);
+        QCOMPARE(form_->text("Text2"), right);
+    }
+
+    void first_selected_option_decides_after_a_change() {
+        type_into("Text1", QStringLiteral("7"));
+        type_into("Text2", QStringLiteral("2"));
+        QTest::mouseClick(form_->control("Option3"), Qt::LeftButton);
+        QTest::mouseClick(form_->control("Option1"), Qt::LeftButton);
+        QVERIFY(form_->value("Option1") && !form_->value("Option3"));
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(form_->text("Text3"), QStringLiteral("9"));
+    }
+
+    void failures_are_reported_and_survived_data() {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("5 / 0") << "5" << "0" << "Option4" << "Sıfıra bölme";
+        QTest::newRow("0 / 0") << "0" << "0" << "Option4" << "Sıfıra bölme";
+        QTest::newRow("initial texts /") << "Text1" << "Text2" << "Option4" << "Sıfıra bölme";
+        QTest::newRow("product overflows") << "1e200" << "1e200" << "Option3" << "Taşma";
+        QTest::newRow("sum overflows") << "1.7e308" << "1.7e308" << "Option1" << "Taşma";
+        QTest::newRow("operand too large") << "1e999" << "1" << "Option1" << "Taşma";
+    }
+    void failures_are_reported_and_survived() {
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QFETCH(QString, option);
+        QFETCH(QString, message);
+        type_into("Text1", left);
+        type_into("Text2", right);
+        QTest::mouseClick(form_->control(option.toStdString()), Qt::LeftButton);
+        test::MessageBoxCloser closer;
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(closer.count(), 1);
+        QVERIFY2(closer.text().contains(message), qPrintable(closer.text()));
+        QCOMPARE(form_->text("Text3"), QStringLiteral("Text3"));
+        QCOMPARE(form_->text("Text1"), left);
+        QCOMPARE(form_->text("Text2"), right);
+        QVERIFY(form_->value(option.toStdString()));
+        QCOMPARE(ended_, 0);
+    }
+
+    void access_keys() {
+        QTest::mouseClick(form_->control("Option1"), Qt::LeftButton);
+        type_into("Text1", QStringLiteral("7"));
+        type_into("Text2", QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::AltModifier);
+        QTRY_COMPARE(form_->text("Text3"), QStringLiteral("9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Ccedilla, Qt::AltModifier);
+        QTRY_COMPARE(ended_, 1);
+    }
+
+private:
+    void type_into(const char* name, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(form_->control(name));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        test::type_text(edit, text);
+        QCOMPARE(edit->text(), text);
+    }
+
+    rt::Form* form_ = nullptr;
+    int ended_ = 0;
+};
+
+QTEST_MAIN(FourOpsTest)
+#include "tst_fourops.moc"

@@ -1,0 +1,168 @@
+// headloss driven as a user drives it: keys, typed texts, clicks, the error box.
+
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "form1.h"
+#include "program.h"
+#include "test_support.h"
+
+class HeadlossTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        rt::prepare_application();
+        // The box would report that the program ended; here it only counts.
+        rt::set_end_hook([this] { ++ended_; });
+    }
+    void init() {
+        ended_ = 0;
+        form_ = &rt::start(headloss::kForm1);
+        QVERIFY(test::show_and_activate(form_->widget()));
+    }
+    void cleanup() { rt::unload_all(); }
+
+    void enter_at_start_computes_the_initial_texts() {
+        QCOMPARE(QApplication::focusWidget(), form_->control("Command1"));
+        QCOMPARE(form_->text("Text4"), QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(form_->text("Text4"), QStringLiteral("250.00"));
+    }
+
+    void typed_inputs_data() {
+        QTest::addColumn<QString>("velocity");
+        QTest::addColumn<QString>("zeta");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("2 m/s, 0.5") << "2" << "0.5" << "100.00";
+        QTest::newRow("0.1 m/s, 1") << "0.1" << "1" << "0.50";
+        QTest::newRow("3 m/s, 0.75") << "3" << "0.75" << "337.50";
+        QTest::newRow("negative velocity as its size") << "-2" << "0.5" << "100.00";
+        QTest::newRow("empty velocity") << "" << "5" << "0.00";
+        QTest::newRow("empty coefficient") << "2" << "" << "0.00";
+        QTest::newRow("text without a number") << "hız" << "5" << "0.00";
+        QTest::newRow("leading blanks") << "   2" << "  0.5" << "100.00";
+        QTest::newRow("text after the number") << "2 m/s" << "0.5 toplam" << "100.00";
+        QTest::newRow("decimal comma ends the number") << "2,5" << "1" << "200.00";
+        QTest::newRow("negative coefficient") << "2" << "-0.5" << "-100.00";
+        QTest::newRow("zero times negative is unsigned") << "0" << "-5" << "0.00";
+        QTest::newRow("small drop rounds to two decimals") << "0.3" << "0.001" << "0.00";
+        QTest::newRow("half a hundredth rounds up") << "0.1" << "0.01" << "0.01";
+        QTest::newRow("exponent") << "1e2" << "1" << "500000.00";
+    }
+    void typed_inputs() {
+        QFETCH(QString, velocity);
+        QFETCH(QString, zeta);
+        QFETCH(QString, expected);
+        type_into("Text1", velocity);
+        type_into("Text2", zeta);
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(form_->text("Text4"), expected);
+        QCOMPARE(form_->text("Text1"), velocity);  // the inputs stay as typed
+        QCOMPARE(form_->text("Text2"), zeta);
+    }
+
+    void result_edited_by_hand_is_overwritten() {
+        type_into("Text4", QStringLiteral("elle"));
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(form_->text("Text4"), QStringLiteral("250.00"));
+    }
+
+    void overflow_is_reported_and_survived_data() {
+        QTest::addColumn<QString>("velocity");
+        QTest::newRow("1e200") << "1e200";
+        QTest::newRow("1 and 200 zeros") << ("1" + QString(200, u'0'));
+        QTest::newRow("too large to read") << "1e400";
+    }
+    void overflow_is_reported_and_survived() {
+        QFETCH(QString, velocity);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        type_into("Text1", velocity);
+        test::MessageBoxCloser closer;
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(closer.count(), 1);
+        QVERIFY(closer.text().contains(QStringLiteral("Taşma")));
+        QCOMPARE(form_->text("Text4"), QStringLiteral("250.00"));
+        QCOMPARE(form_->text("Text1"), velocity);
+        QCOMPARE(ended_, 0);
+        // And it goes on computing.
+        type_into("Text1", QStringLiteral("2"));
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(form_->text("Text4"), QStringLiteral("1000.00"));
+    }
+
+    void exit_button_ends_the_program() {
+        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QCOMPARE(ended_, 1);
+        QVERIFY(!form_->widget()->isVisible());
+    }
+
+    void window_as_its_table() {
+        QWidget* w = form_->widget();
+        QCOMPARE(w->windowTitle(), QStringLiteral(" headloss Hesabı"));
+        QCOMPARE(w->size(), QSize(326, 186));
+        QCOMPARE(form_->text("Label1"), QStringLiteral("Su hızı  (m/s)  :"));
+        QCOMPARE(form_->text("Label4"), QStringLiteral("Yerel basınç düşümü ( Z ) :"));
+        QCOMPARE(form_->text("Text1"), QStringLiteral("1.0"));
+        QCOMPARE(form_->text("Text2"), QStringLiteral("5"));
+        auto* result = qobject_cast<QLineEdit*>(form_->control("Text4"));
+        QCOMPARE(result->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QVERIFY(result->font().bold());
+        auto* velocity = qobject_cast<QLineEdit*>(form_->control("Text1"));
+        QCOMPARE(velocity->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        // Every label fits its text on one line, to the left of its box.
+        for (const char* name : {"Label1", "Label2", "Label4"}) {
+            auto* label = qobject_cast<QLabel*>(form_->control(name));
+            QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+            QVERIFY(label->geometry().left() < velocity->geometry().left());
+        }
+    }
+
+    void tab_order() {
+        const char* order[] = {"Command1", "Command2", "Text1", "Text2", "Text4", "Command1"};
+        QCOMPARE(QApplication::focusWidget(), form_->control(order[0]));
+        for (int i = 1; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), form_->control(order[i]));
+        }
+    }
+
+    void icons_at_both_sizes() {
+        const QList<QSize> sizes = form_->widget()->windowIcon().availableSizes();
+        QVERIFY2(sizes.contains(QSize(32, 32)) && sizes.contains(QSize(16, 16)),
+                 qPrintable(QStringLiteral("%1 sizes").arg(sizes.size())));
+        // The pictures sit above the captions: the tap's red handle and the door's colours.
+        const QImage image = test::screen_image(form_->widget());
+        const qreal ratio = form_->widget()->devicePixelRatioF();
+        auto colours_in_upper_half = [&](const char* name) {
+            const QRect r = form_->control(name)->geometry();
+            QSet<QRgb> colours;
+            for (int y = r.top() + 4; y < r.center().y(); ++y)
+                for (int x = r.left() + 4; x < r.right() - 4; ++x)
+                    colours.insert(test::rgb(image, (QPointF(x, y) * ratio).toPoint()));
+            return colours;
+        };
+        const QSet<QRgb> tap = colours_in_upper_half("Command1");
+        QVERIFY(tap.contains(0xFF0000u) && tap.contains(0x0000FFu));
+        const QSet<QRgb> door = colours_in_upper_half("Command2");
+        QVERIFY(door.contains(0x800000u) && door.contains(0x808000u));
+    }
+
+private:
+    void type_into(const char* name, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(form_->control(name));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        test::type_text(edit, text);
+        QCOMPARE(edit->text(), text);
+    }
+
+    rt::Form* form_ = nullptr;
+    int ended_ = 0;
+};
+
+QTEST_MAIN(HeadlossTest)
+#include "tst_headloss.moc"
