@@ -17,7 +17,7 @@ constexpr rt::Control kControls[] = {
     {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "Geri dön", .left = 720,
      .top = 2280, .width = 2175, .height = 975, .back_color = rt::Color{0x00FFFF80},
      .font = {.face = "Arial", .points = 12, .bold = true}, .graphical = true, .on_click = go_back},
-    {.name = "Text1", .kind = rt::Kind::TextBox, .text = "destek@rotovane.example.org\r\n",
+    {.name = "Text1", .kind = rt::Kind::TextBox, .text = "destek@example.org\r\n",
      .left = 360, .top = 1320, .width = 3015, .height = 495, .fore_color = rt::Color{0x00FF0000},
      .font = {.face = "MS Sans Serif", .points = 13.5}, .enabled = false, .multi_line = true},
 };

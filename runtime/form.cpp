@@ -102,6 +102,8 @@ QWidget* make_control(const Control& c, QWidget* parent) {
             QWidget* box = nullptr;
             if (c.multi_line) {
                 auto* edit = new QPlainTextEdit(parent);
+                edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 QString text = qstring(c.text);
                 text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 edit->setPlainText(text);
