@@ -19,6 +19,7 @@ struct Forms {
     std::vector<std::pair<const Window*, std::unique_ptr<Form>>> loaded;
     EndHook end_hook;
     bool quitting = false;
+    Form* main = nullptr;
 
     ~Forms() {
         // Widgets cannot outlive the application object; at exit without it, let them go.
@@ -58,6 +59,7 @@ int run(int argc, char** argv, const Window& startup) {
 
 Form& start(const Window& startup) {
     Form& main = form(startup);
+    forms().main = &main;
     main.set_ends_program_on_close(true);
     main.show();
     return main;
@@ -88,7 +90,16 @@ bool is_loaded(const Window& table) {
     return false;
 }
 
-void show(const Window& table) { form(table).show(); }
+void show(const Window& table) {
+    Form& shown = form(table);
+    // Like the desktop's default placement, a further window opens cascaded from the main one
+    // rather than on top of it (where no window manager places it, both would sit at 0, 0).
+    QWidget* widget = shown.widget();
+    const Form* main = forms().main;
+    if (main != nullptr && main != &shown && !widget->testAttribute(Qt::WA_Moved))
+        widget->move(main->widget()->pos() + QPoint(30, 30));
+    shown.show();
+}
 
 void end() { throw EndRequest{}; }
 
@@ -110,7 +121,10 @@ void flush_drawings() {
     for (auto& entry : forms().loaded) entry.second->flush();
 }
 
-void unload_all() { forms().loaded.clear(); }
+void unload_all() {
+    forms().main = nullptr;
+    forms().loaded.clear();
+}
 
 EndHook set_end_hook(EndHook hook) { return std::exchange(forms().end_hook, std::move(hook)); }
 
