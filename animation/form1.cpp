@@ -13,8 +13,8 @@ namespace {
 constexpr double kX0 = 4000;  // centre of the cylinder
 constexpr double kY0 = 4000;
 constexpr double kCylinderRadius = 2060;
-constexpr double kEccentricity = 515;  // of the piston centre from the cylinder centre
-constexpr double kStillRadius = 1470;  // the piston in the two still pictures
+constexpr double kEccentricity = 515;   // of the piston centre from the cylinder centre
+constexpr double kStillRadius = 1470;   // the piston in the two still pictures
 constexpr double kPistonRadius = 1475;  // the moving piston, and the vane formula's length
 constexpr double kVaneLength = 1400;
 constexpr double kPi = 3.141592654;  // the value every angle conversion uses
@@ -66,6 +66,7 @@ void show_help(rt::Form&) { rt::show(kForm2); }
 
 constexpr rt::Font kButtonFont{.face = "MS Sans Serif", .points = 9.75, .bold = true};
 
+// clang-format off
 constexpr rt::Control kControls[] = {
     {.name = "Command3", .kind = rt::Kind::CommandButton, .text = "Yardım",
      .left = 120, .top = 840, .width = 975, .height = 495, .back_color = rt::Color{0x00C0C000},
@@ -77,6 +78,7 @@ constexpr rt::Control kControls[] = {
      .left = 120, .top = 120, .width = 975, .height = 495, .back_color = rt::Color{0x0080FF80},
      .font = kButtonFont, .graphical = true, .on_click = animate},
 };
+// clang-format on
 
 constexpr std::string_view kTabOrder[] = {"Command1", "Command2", "Command3"};
 
@@ -94,9 +96,11 @@ Picture picture_at(int degrees) {
                    .vane_top = bottom - kVaneLength};
 }
 
+// clang-format off
 constexpr rt::Window kForm1{.name = "Form1", .caption = "Form1", .width = 6645, .height = 6450,
                             .back_color = rt::Color{0x00FFFFFF}, .controls = kControls,
                             .tab_order = kTabOrder};
+// clang-format on
 static_assert(rt::is_consistent(kForm1));
 
 }  // namespace rotovane

@@ -11,6 +11,7 @@ void go_back(rt::Form& form) {
     rt::form(kForm1).refresh();
 }
 
+// clang-format off
 constexpr rt::Control kControls[] = {
     {.name = "Picture1", .kind = rt::Kind::PictureBox, .left = 3840, .top = 120, .width = 2775,
      .height = 3615, .picture = ":/rotovane/compressor.jpg"},
@@ -21,13 +22,16 @@ constexpr rt::Control kControls[] = {
      .left = 360, .top = 1320, .width = 3015, .height = 495, .fore_color = rt::Color{0x00FF0000},
      .font = {.face = "MS Sans Serif", .points = 13.5}, .enabled = false, .multi_line = true},
 };
+// clang-format on
 
 constexpr std::string_view kTabOrder[] = {"Text1", "Command1", "Picture1"};
 
 }  // namespace
 
+// clang-format off
 constexpr rt::Window kForm2{.name = "Form2", .caption = "Yardım", .width = 6990, .height = 4065,
                             .controls = kControls, .tab_order = kTabOrder};
+// clang-format on
 static_assert(rt::is_consistent(kForm2));
 
 }  // namespace rotovane

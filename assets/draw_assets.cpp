@@ -4,13 +4,13 @@
 //   door.ico        open door, 16 x 16, 16 colours (headloss)
 // Usage: draw_assets <folder>. The output is committed; rerun only to change a picture.
 
-#include <QtEndian>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtEndian>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -127,18 +127,18 @@ QImage tap(int size) {
     auto rect = [&](double x, double y, double w, double h, int colour) {
         p.fillRect(QRectF(x * s, y * s, w * s, h * s), pal(colour));
     };
-    rect(1, 8, 4, 10, 8);     // wall flange
-    rect(5, 11, 14, 5, 7);    // body pipe
-    rect(5, 15, 14, 1, 8);    // its shadow
-    rect(10, 6, 4, 5, 8);     // valve stem
-    rect(7, 3, 10, 3, 9);     // red handle
-    rect(19, 11, 5, 5, 7);    // elbow
-    rect(20, 16, 4, 4, 7);    // spout going down
+    rect(1, 8, 4, 10, 8);   // wall flange
+    rect(5, 11, 14, 5, 7);  // body pipe
+    rect(5, 15, 14, 1, 8);  // its shadow
+    rect(10, 6, 4, 5, 8);   // valve stem
+    rect(7, 3, 10, 3, 9);   // red handle
+    rect(19, 11, 5, 5, 7);  // elbow
+    rect(20, 16, 4, 4, 7);  // spout going down
     rect(23, 11, 1, 9, 8);
     rect(20, 20, 4, 1, 8);
-    rect(21, 21, 2, 6, 12);   // running water
+    rect(21, 21, 2, 6, 12);  // running water
     rect(21, 27, 2, 1, 14);
-    rect(18, 29, 8, 2, 12);   // puddle
+    rect(18, 29, 8, 2, 12);  // puddle
     rect(20, 29, 3, 1, 14);
     return image;
 }
@@ -147,19 +147,17 @@ QImage tap(int size) {
 QImage door() {
     QImage image = blank(16);
     QPainter p(&image);
-    auto rect = [&](int x, int y, int w, int h, int colour) {
-        p.fillRect(QRect(x, y, w, h), pal(colour));
-    };
-    rect(3, 1, 10, 14, 1);   // frame
-    rect(4, 2, 8, 13, 0);    // dark doorway
+    auto rect = [&](int x, int y, int w, int h, int colour) { p.fillRect(QRect(x, y, w, h), pal(colour)); };
+    rect(3, 1, 10, 14, 1);  // frame
+    rect(4, 2, 8, 13, 0);   // dark doorway
     rect(5, 3, 7, 12, 8);
-    rect(4, 14, 8, 1, 11);   // light on the floor
+    rect(4, 14, 8, 1, 11);  // light on the floor
     QPolygon leaf({QPoint(4, 2), QPoint(9, 0), QPoint(9, 15), QPoint(4, 15)});
     p.setPen(Qt::NoPen);
     p.setBrush(pal(3));
     p.drawPolygon(leaf);
-    rect(8, 8, 1, 2, 11);    // knob
-    rect(0, 15, 16, 1, 8);   // floor
+    rect(8, 8, 1, 2, 11);   // knob
+    rect(0, 15, 16, 1, 8);  // floor
     return image;
 }
 

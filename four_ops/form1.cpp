@@ -25,6 +25,7 @@ void close_program(rt::Form&) { rt::end(); }
 
 constexpr rt::Font kFont{.face = "MS Sans Serif", .points = 24};
 
+// clang-format off
 constexpr rt::Control kControls[] = {
     {.name = "Command2", .kind = rt::Kind::CommandButton, .text = "&ÇIKIŞ", .left = 4560,
      .top = 2640, .width = 1935, .height = 975, .back_color = rt::Color{0x000000FF},
@@ -50,17 +51,20 @@ constexpr rt::Control kControls[] = {
     {.name = "Label1", .kind = rt::Kind::Label, .text = "=", .left = 5160, .top = 840,
      .width = 495, .height = 495, .font = kFont},
 };
+// clang-format on
 
 // Left to right along the equation.
-constexpr std::string_view kTabOrder[] = {"Text1",   "Option1", "Option2",  "Option3", "Option4",
-                                          "Text2",   "Text3",   "Command1", "Command2"};
+constexpr std::string_view kTabOrder[] = {"Text1", "Option1", "Option2",  "Option3", "Option4",
+                                          "Text2", "Text3",   "Command1", "Command2"};
 
 }  // namespace
 
+// clang-format off
 constexpr rt::Window kForm1{.name = "Form1", .caption = "Form1", .width = 7575, .height = 4545,
                             .back_color = rt::Color{0x0000FFFF},
                             .fore_color = rt::system_color(rt::sys::kActiveCaption),
                             .controls = kControls, .tab_order = kTabOrder};
+// clang-format on
 static_assert(rt::is_consistent(kForm1));
 
 }  // namespace fourops

@@ -23,7 +23,8 @@ struct Slot {
     double base_x;
     double shift;
 };
-constexpr std::array<Slot, 6> kSlots = {{{330, 105}, {1290, 85}, {2250, 80}, {3200, 75}, {4200, 115}, {5140, 95}}};
+constexpr std::array<Slot, 6> kSlots = {
+    {{330, 105}, {1290, 85}, {2250, 80}, {3200, 75}, {4200, 115}, {5140, 95}}};
 
 std::int64_t whole_steps(Number n) { return static_cast<std::int64_t>(rt::int_part(n).value()); }
 
@@ -56,8 +57,8 @@ void draw(rt::Form& form) {
         form.set_font_bold(true);
         form.set_fore_color(kLineColor);
         form.set_current_y(1200);
-        form.print({rt::tab(4), a[0], rt::tab(12), a[1], rt::tab(20), a[2], rt::tab(28), a[3],
-                    rt::tab(36), a[4], rt::tab(44), a[5]});
+        form.print({rt::tab(4), a[0], rt::tab(12), a[1], rt::tab(20), a[2], rt::tab(28), a[3], rt::tab(36),
+                    a[4], rt::tab(44), a[5]});
         form.set_font_size(18);
         form.set_font_bold(true);
         form.set_fore_color(kWhite);
@@ -80,11 +81,14 @@ void close_program(rt::Form&) { rt::end(); }
 constexpr rt::Color kInfoBackground = rt::system_color(rt::sys::kInfoBackground);
 constexpr rt::Font kButtonFont{.face = "MS Sans Serif", .points = 9.75, .bold = true};
 
+// clang-format off
 constexpr rt::Control disc(std::string_view name, int left) {
     return {.name = name, .kind = rt::Kind::Shape, .left = left, .top = 1680, .width = 855,
             .height = 855, .shape = rt::ShapeKind::Circle, .fill_color = rt::Color{0x00C00000}};
 }
+// clang-format on
 
+// clang-format off
 constexpr rt::Control kControls[] = {
     {.name = "Command2", .kind = rt::Kind::CommandButton, .text = "Çık", .left = 3120,
      .top = 3000, .width = 1215, .height = 495, .back_color = rt::Color{0x0080C0FF},
@@ -105,14 +109,17 @@ constexpr rt::Control kControls[] = {
     disc("Shape2", 1080),
     disc("Shape1", 120),
 };
+// clang-format on
 
 constexpr std::string_view kTabOrder[] = {"Command1", "Command2"};
 
 }  // namespace
 
+// clang-format off
 constexpr rt::Window kForm1{.name = "Form1", .caption = "                           SAYISAL LOTO",
                             .width = 5910, .height = 4275, .back_color = kInfoBackground,
                             .controls = kControls, .tab_order = kTabOrder};
+// clang-format on
 static_assert(rt::is_consistent(kForm1));
 static_assert(kForm1.caption.size() == 39);
 

@@ -21,6 +21,7 @@ constexpr rt::Font kArial{.face = "Arial", .points = 9.75};
 constexpr rt::Font kArialBold{.face = "Arial", .points = 9.75, .bold = true};
 constexpr rt::Font kButtonFont{.face = "MS Sans Serif", .points = 12, .bold = true};
 
+// clang-format off
 constexpr rt::Control kControls[] = {
     {.name = "Text4", .kind = rt::Kind::TextBox, .text = "", .left = 2880, .top = 960,
      .width = 1095, .height = 360, .font = kArialBold, .alignment = rt::Align::Right},
@@ -43,14 +44,17 @@ constexpr rt::Control kControls[] = {
     {.name = "Label1", .kind = rt::Kind::Label, .text = "Su hızı  (m/s)  :", .left = 1395,
      .top = 225, .width = 1455, .height = 360, .font = kArial},
 };
+// clang-format on
 
 constexpr std::string_view kTabOrder[] = {"Command1", "Command2", "Text1", "Text2", "Text4"};
 
 }  // namespace
 
+// clang-format off
 constexpr rt::Window kForm1{.name = "Form1", .caption = " headloss Hesabı", .width = 4890,
                             .height = 2790, .icon = ":/headloss/tap.ico", .controls = kControls,
                             .tab_order = kTabOrder};
+// clang-format on
 static_assert(rt::is_consistent(kForm1));
 
 }  // namespace headloss

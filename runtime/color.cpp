@@ -49,8 +49,7 @@ QColor to_qcolor(Color color) {
         if (index >= kSystemColors.size()) return QColor(Qt::black);
         return QColor::fromRgb(kSystemColors[index]);
     }
-    return QColor(int(color.value & 0xFF), int((color.value >> 8) & 0xFF),
-                  int((color.value >> 16) & 0xFF));
+    return QColor(int(color.value & 0xFF), int((color.value >> 8) & 0xFF), int((color.value >> 16) & 0xFF));
 }
 
 }  // namespace rt

@@ -32,9 +32,7 @@ protected:
 
 namespace {
 
-QString qstring(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
+QString qstring(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 int pixels(int twips) { return qRound(twips / kTwipsPerPixel); }
 
@@ -63,7 +61,8 @@ void fit_label(QLabel* label) {
     const QFontMetrics fm(label->font());
     const bool one_line = label->height() < 2 * fm.height();
     label->setWordWrap(!one_line);
-    if (one_line) label->resize(qMax(label->width(), fm.horizontalAdvance(label->text()) + 2), label->height());
+    if (one_line)
+        label->resize(qMax(label->width(), fm.horizontalAdvance(label->text()) + 2), label->height());
 }
 
 QWidget* make_windowless(const Control& c, QWidget* parent) {
@@ -88,10 +87,10 @@ QWidget* make_control(const Control& c, QWidget* parent) {
         case Kind::CommandButton: {
             const QColor back = color_or(c.back_color, sys::kButtonFace);
             QPushButton* button =
-                c.graphical ? new SolidButton(qstring(c.text), back,
-                                              c.picture.empty() ? QPixmap() : QPixmap(qstring(c.picture)),
-                                              parent)
-                            : new QPushButton(qstring(c.text), parent);
+                c.graphical
+                    ? new SolidButton(qstring(c.text), back,
+                                      c.picture.empty() ? QPixmap() : QPixmap(qstring(c.picture)), parent)
+                    : new QPushButton(qstring(c.text), parent);
             button->setAutoDefault(true);  // Enter presses the focused button
             QPalette palette = button->palette();
             palette.setColor(QPalette::ButtonText, color_or(c.fore_color, sys::kButtonText));
@@ -273,8 +272,7 @@ double Form::current_y() const { return surface_->current_y; }
 double Form::column_width() const { return surface_->column_width() * kTwipsPerPixel; }
 
 void Form::circle(double x, double y, double radius, std::optional<Color> color) {
-    surface_->circle(float(x), float(y), float(radius),
-                     color ? to_qcolor(*color) : surface_->fore_color());
+    surface_->circle(float(x), float(y), float(radius), color ? to_qcolor(*color) : surface_->fore_color());
 }
 
 void Form::line(double x1, double y1, double x2, double y2, Color color, LineKind kind) {

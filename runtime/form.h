@@ -69,8 +69,7 @@ public:
 
     // Drawing operations, in twips; coordinates are passed on in single precision.
     void circle(double x, double y, double radius, std::optional<Color> color = std::nullopt);
-    void line(double x1, double y1, double x2, double y2, Color color,
-              LineKind kind = LineKind::Segment);
+    void line(double x1, double y1, double x2, double y2, Color color, LineKind kind = LineKind::Segment);
     void cls();
     void print(std::initializer_list<PrintItem> items);
 

@@ -1,11 +1,12 @@
 #include "numbers.h"
 
+#include <locale.h>
+
 #include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace rt {
@@ -25,8 +26,7 @@ QString error_message(ErrorCode code) {
             return QStringLiteral("Çalışma zamanı hatası 5:\n\nGeçersiz işlem: bu sayı ile hesap yapılamaz.");
         case ErrorCode::Overflow:
             return QStringLiteral("Çalışma zamanı hatası 6:\n\nTaşma: sonuç hesaplanamayacak kadar büyük.");
-        case ErrorCode::DivisionByZero:
-            return QStringLiteral("Çalışma zamanı hatası 11:\n\nSıfıra bölme.");
+        case ErrorCode::DivisionByZero: return QStringLiteral("Çalışma zamanı hatası 11:\n\nSıfıra bölme.");
     }
     return {};
 }
@@ -106,8 +106,8 @@ Number text_to_number(QStringView text) {
 QString number_to_text(Number x) {
     const double v = x.value() == 0.0 ? 0.0 : x.value();  // no "-0"
     std::array<char, 40> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
-                                std::chars_format::general, 15);
+    auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::general, 15);
     QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
     const qsizetype e = text.indexOf(u'e');
     if (e >= 0) {

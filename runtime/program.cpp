@@ -34,8 +34,8 @@ Forms& forms() {
 }
 
 void report(Form& form, const RuntimeError& error) {
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    error_message(error.code()), QMessageBox::Ok, form.widget());
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), error_message(error.code()),
+                    QMessageBox::Ok, form.widget());
     box.exec();
 }
 

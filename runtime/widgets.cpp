@@ -1,18 +1,18 @@
 #include "widgets.h"
 
+#include <qdrawutil.h>
+
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <qdrawutil.h>
 
 #include "fonts.h"
 
 namespace rt {
 
-SolidButton::SolidButton(const QString& caption, const QColor& back, const QPixmap& picture,
-                         QWidget* parent)
+SolidButton::SolidButton(const QString& caption, const QColor& back, const QPixmap& picture, QWidget* parent)
     : QPushButton(caption, parent), back_(back), picture_(picture) {}
 
 void SolidButton::paintEvent(QPaintEvent*) {
@@ -35,8 +35,8 @@ void SolidButton::paintEvent(QPaintEvent*) {
         content.setTop(top + size.height());
         content.setHeight(fm.height());
     }
-    style()->drawItemText(&p, content, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
-                          isEnabled(), text(), QPalette::ButtonText);
+    style()->drawItemText(&p, content, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
+                          QPalette::ButtonText);
 
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
@@ -89,10 +89,9 @@ constexpr float px(double twips) { return float(twips / kTwipsPerPixel); }
 // makes the columns of Print far wider than the text they hold.
 qreal average_char_width(const QFontMetricsF& fm) {
     static constexpr std::pair<char, int> kWeights[] = {
-        {'a', 64}, {'b', 14}, {'c', 27}, {'d', 35}, {'e', 100}, {'f', 20}, {'g', 14},
-        {'h', 42}, {'i', 63}, {'j', 3},  {'k', 6},  {'l', 35},  {'m', 20}, {'n', 56},
-        {'o', 56}, {'p', 17}, {'q', 4},  {'r', 49}, {'s', 56},  {'t', 71}, {'u', 31},
-        {'v', 10}, {'w', 18}, {'x', 3},  {'y', 18}, {'z', 2},   {' ', 166}};
+        {'a', 64}, {'b', 14}, {'c', 27}, {'d', 35}, {'e', 100}, {'f', 20}, {'g', 14}, {'h', 42}, {'i', 63},
+        {'j', 3},  {'k', 6},  {'l', 35}, {'m', 20}, {'n', 56},  {'o', 56}, {'p', 17}, {'q', 4},  {'r', 49},
+        {'s', 56}, {'t', 71}, {'u', 31}, {'v', 10}, {'w', 18},  {'x', 3},  {'y', 18}, {'z', 2},  {' ', 166}};
     qreal sum = 0;
     for (const auto& [c, weight] : kWeights) sum += fm.horizontalAdvance(QLatin1Char(c)) * weight;
     return sum / 1000;

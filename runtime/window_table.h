@@ -36,7 +36,7 @@ struct Control {
     std::optional<Color> back_color;
     std::optional<Color> fore_color;
     Font font;
-    bool graphical = false;  // a command button painted in its back colour, picture above caption
+    bool graphical = false;    // a command button painted in its back colour, picture above caption
     std::string_view picture;  // Qt resource path of a button's or picture box's image
     Align alignment = Align::Left;
     bool enabled = true;

@@ -22,10 +22,7 @@ inline bool on_x11() { return QGuiApplication::platformName() == QLatin1String("
 
 // What the platform really shows for the window now (not a fresh repaint).
 inline QImage screen_image(QWidget* window) {
-    return window->screen()
-        ->grabWindow(window->winId())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // A point given in twips, in the device pixels of a grab of the window.
@@ -67,7 +64,8 @@ inline void queue_click(QWidget* widget) {
 
 // Types a text into a widget key by key, Turkish letters included.
 inline void type_text(QWidget* widget, const QString& text) {
-    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // Watches for the next message box, records its text and presses its OK button.

@@ -55,6 +55,7 @@ void draw_then_clear(rt::Form& form) {
     rt::idle_count(1000);
 }
 
+// clang-format off
 constexpr rt::Control kControls[] = {
     {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "Çiz", .left = 120, .top = 120,
      .width = 975, .height = 375, .on_click = draw_and_erase},
@@ -67,10 +68,13 @@ constexpr rt::Control kControls[] = {
     {.name = "Command5", .kind = rt::Kind::CommandButton, .text = "Sil", .left = 4440,
      .top = 120, .width = 975, .height = 375, .on_click = draw_then_clear},
 };
+// clang-format on
 constexpr std::string_view kTabOrder[] = {"Command1", "Command2", "Command3", "Command4", "Command5"};
+// clang-format off
 constexpr rt::Window kCanvas{.name = "Canvas", .caption = "Çizim", .width = 6000, .height = 4500,
                              .back_color = rt::Color{0x00FFFFFF}, .controls = kControls,
                              .tab_order = kTabOrder};
+// clang-format on
 
 // Pixels of the area below the buttons that are not white.
 int ink(const QImage& image, QWidget* window) {
@@ -119,8 +123,7 @@ private slots:
         const QImage& lines = grabs_[2];
         const QPoint middle = test::device(w, 3000, 700);
         int thickness = 0;
-        for (int dy = -8; dy <= 8; ++dy)
-            thickness += test::rgb(lines, middle + QPoint(0, dy)) == 0xFF0000u;
+        for (int dy = -8; dy <= 8; ++dy) thickness += test::rgb(lines, middle + QPoint(0, dy)) == 0xFF0000u;
         QCOMPARE(thickness, qRound(5 * w->devicePixelRatioF()));
         QCOMPARE(test::rgb(lines, test::device(w, 1500, 3150)), 0x008000u);
         QCOMPARE(test::rgb(lines, test::device(w, 1050, 3150)), 0xFFFFFFu);
@@ -164,19 +167,20 @@ private slots:
         };
         // Nothing lies above the line's top, between the buttons and CurrentY.
         for (int y = test::device(w, 0, 600).y(); y < top; ++y)
-            for (int x = 0; x < image.width(); ++x)
-                QCOMPARE(test::rgb(image, QPoint(x, y)), 0xFFFFFFu);
+            for (int x = 0; x < image.width(); ++x) QCOMPARE(test::rgb(image, QPoint(x, y)), 0xFFFFFFu);
         // Column 4 begins three average characters from the left edge; the number begins
         // after its sign place.
         // Columns are the width of an average character: between the narrowest and widest letters.
         const double column = form_->column_width() / 15;
-        QVERIFY(column > fm.horizontalAdvance(QLatin1Char('i')) && column < fm.horizontalAdvance(QLatin1Char('m')));
+        QVERIFY(column > fm.horizontalAdvance(QLatin1Char('i')) &&
+                column < fm.horizontalAdvance(QLatin1Char('m')));
         const double column4 = (3 * column + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
         const int seven = first_ink_from(0);
         QVERIFY2(seven >= qFloor(column4) && seven <= column4 + 3 * ratio,
                  qPrintable(QStringLiteral("%1 vs %2").arg(seven).arg(column4)));
         const double column12 = (11 * column + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
-        const int twelve = first_ink_from(qCeil(column4 + fm.horizontalAdvance(QStringLiteral("7 ")) * ratio));
+        const int twelve =
+            first_ink_from(qCeil(column4 + fm.horizontalAdvance(QStringLiteral("7 ")) * ratio));
         QVERIFY2(twelve >= qFloor(column12) && twelve <= column12 + 3 * ratio,
                  qPrintable(QStringLiteral("%1 vs %2").arg(twelve).arg(column12)));
         // After the last item the position is at the start of the next line.

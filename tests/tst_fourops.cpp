@@ -25,7 +25,8 @@ private slots:
 
     void opens_as_its_table() {
         QCOMPARE(QApplication::focusWidget(), form_->control("Text1"));
-        for (const char* name : {"Text1", "Text2", "Text3"}) QCOMPARE(form_->text(name), QString::fromLatin1(name));
+        for (const char* name : {"Text1", "Text2", "Text3"})
+            QCOMPARE(form_->text(name), QString::fromLatin1(name));
         for (const char* name : {"Option1", "Option2", "Option3", "Option4"}) {
             QVERIFY(!form_->value(name));
             QCOMPARE(form_->control(name)->font().pointSizeF(), 24.0);
@@ -43,8 +44,8 @@ private slots:
     }
 
     void focus_follows_the_equation() {
-        const char* order[] = {"Text1", "Option1", "Option2", "Option3", "Option4",
-                               "Text2", "Text3", "Command1", "Command2", "Text1"};
+        const char* order[] = {"Text1", "Option1", "Option2",  "Option3",  "Option4",
+                               "Text2", "Text3",   "Command1", "Command2", "Text1"};
         for (int i = 1; i < 10; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), form_->control(order[i]));
@@ -56,19 +57,58 @@ private slots:
         QTest::addColumn<QString>("right");
         QTest::addColumn<QString>("option");  // empty: none selected
         QTest::addColumn<QString>("expected");
-        QTest::newRow("7 + 2") << "7" << "2" << "Option1" << "9";
-        QTest::newRow("7 - 2") << "7" << "2" << "Option2" << "5";
-        QTest::newRow("7 * 2") << "7" << "2" << "Option3" << "14";
-        QTest::newRow("7 / 2") << "7" << "2" << "Option4" << "3.5";
-        QTest::newRow("2 - 7, left is Text1") << "2" << "7" << "Option2" << "-5";
-        QTest::newRow("initial texts +") << "Text1" << "Text2" << "Option1" << "0";
-        QTest::newRow("initial texts -") << "Text1" << "Text2" << "Option2" << "0";
-        QTest::newRow("initial texts *") << "Text1" << "Text2" << "Option3" << "0";
-        QTest::newRow("no option empties the result") << "7" << "2" << "" << "";
-        QTest::newRow("1 / 3") << "1" << "3" << "Option4" << "0.333333333333333";
-        QTest::newRow("0.1 + 0.2") << "0.1" << "0.2" << "Option1" << "0.3";
-        QTest::newRow("large product") << "1e20" << "1e20" << "Option3" << "1E+40";
-        QTest::newRow("negative zero product") << "-0" << "5" << "Option3" << "0";
+        QTest::newRow("7 + 2") << "7"
+                               << "2"
+                               << "Option1"
+                               << "9";
+        QTest::newRow("7 - 2") << "7"
+                               << "2"
+                               << "Option2"
+                               << "5";
+        QTest::newRow("7 * 2") << "7"
+                               << "2"
+                               << "Option3"
+                               << "14";
+        QTest::newRow("7 / 2") << "7"
+                               << "2"
+                               << "Option4"
+                               << "3.5";
+        QTest::newRow("2 - 7, left is Text1") << "2"
+                                              << "7"
+                                              << "Option2"
+                                              << "-5";
+        QTest::newRow("initial texts +") << "Text1"
+                                         << "Text2"
+                                         << "Option1"
+                                         << "0";
+        QTest::newRow("initial texts -") << "Text1"
+                                         << "Text2"
+                                         << "Option2"
+                                         << "0";
+        QTest::newRow("initial texts *") << "Text1"
+                                         << "Text2"
+                                         << "Option3"
+                                         << "0";
+        QTest::newRow("no option empties the result") << "7"
+                                                      << "2"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("1 / 3") << "1"
+                               << "3"
+                               << "Option4"
+                               << "0.333333333333333";
+        QTest::newRow("0.1 + 0.2") << "0.1"
+                                   << "0.2"
+                                   << "Option1"
+                                   << "0.3";
+        QTest::newRow("large product") << "1e20"
+                                       << "1e20"
+                                       << "Option3"
+                                       << "1E+40";
+        QTest::newRow("negative zero product") << "-0"
+                                               << "5"
+                                               << "Option3"
+                                               << "0";
     }
     void operations() {
         QFETCH(QString, left);
@@ -99,12 +139,30 @@ private slots:
         QTest::addColumn<QString>("right");
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("message");
-        QTest::newRow("5 / 0") << "5" << "0" << "Option4" << "Sıfıra bölme";
-        QTest::newRow("0 / 0") << "0" << "0" << "Option4" << "Sıfıra bölme";
-        QTest::newRow("initial texts /") << "Text1" << "Text2" << "Option4" << "Sıfıra bölme";
-        QTest::newRow("product overflows") << "1e200" << "1e200" << "Option3" << "Taşma";
-        QTest::newRow("sum overflows") << "1.7e308" << "1.7e308" << "Option1" << "Taşma";
-        QTest::newRow("operand too large") << "1e999" << "1" << "Option1" << "Taşma";
+        QTest::newRow("5 / 0") << "5"
+                               << "0"
+                               << "Option4"
+                               << "Sıfıra bölme";
+        QTest::newRow("0 / 0") << "0"
+                               << "0"
+                               << "Option4"
+                               << "Sıfıra bölme";
+        QTest::newRow("initial texts /") << "Text1"
+                                         << "Text2"
+                                         << "Option4"
+                                         << "Sıfıra bölme";
+        QTest::newRow("product overflows") << "1e200"
+                                           << "1e200"
+                                           << "Option3"
+                                           << "Taşma";
+        QTest::newRow("sum overflows") << "1.7e308"
+                                       << "1.7e308"
+                                       << "Option1"
+                                       << "Taşma";
+        QTest::newRow("operand too large") << "1e999"
+                                           << "1"
+                                           << "Option1"
+                                           << "Taşma";
     }
     void failures_are_reported_and_survived() {
         QFETCH(QString, left);

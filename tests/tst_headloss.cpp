@@ -36,21 +36,51 @@ private slots:
         QTest::addColumn<QString>("velocity");
         QTest::addColumn<QString>("zeta");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("2 m/s, 0.5") << "2" << "0.5" << "100.00";
-        QTest::newRow("0.1 m/s, 1") << "0.1" << "1" << "0.50";
-        QTest::newRow("3 m/s, 0.75") << "3" << "0.75" << "337.50";
-        QTest::newRow("negative velocity as its size") << "-2" << "0.5" << "100.00";
-        QTest::newRow("empty velocity") << "" << "5" << "0.00";
-        QTest::newRow("empty coefficient") << "2" << "" << "0.00";
-        QTest::newRow("text without a number") << "hız" << "5" << "0.00";
-        QTest::newRow("leading blanks") << "   2" << "  0.5" << "100.00";
-        QTest::newRow("text after the number") << "2 m/s" << "0.5 toplam" << "100.00";
-        QTest::newRow("decimal comma ends the number") << "2,5" << "1" << "200.00";
-        QTest::newRow("negative coefficient") << "2" << "-0.5" << "-100.00";
-        QTest::newRow("zero times negative is unsigned") << "0" << "-5" << "0.00";
-        QTest::newRow("small drop rounds to two decimals") << "0.3" << "0.001" << "0.00";
-        QTest::newRow("half a hundredth rounds up") << "0.1" << "0.01" << "0.01";
-        QTest::newRow("exponent") << "1e2" << "1" << "500000.00";
+        QTest::newRow("2 m/s, 0.5") << "2"
+                                    << "0.5"
+                                    << "100.00";
+        QTest::newRow("0.1 m/s, 1") << "0.1"
+                                    << "1"
+                                    << "0.50";
+        QTest::newRow("3 m/s, 0.75") << "3"
+                                     << "0.75"
+                                     << "337.50";
+        QTest::newRow("negative velocity as its size") << "-2"
+                                                       << "0.5"
+                                                       << "100.00";
+        QTest::newRow("empty velocity") << ""
+                                        << "5"
+                                        << "0.00";
+        QTest::newRow("empty coefficient") << "2"
+                                           << ""
+                                           << "0.00";
+        QTest::newRow("text without a number") << "hız"
+                                               << "5"
+                                               << "0.00";
+        QTest::newRow("leading blanks") << "   2"
+                                        << "  0.5"
+                                        << "100.00";
+        QTest::newRow("text after the number") << "2 m/s"
+                                               << "0.5 toplam"
+                                               << "100.00";
+        QTest::newRow("decimal comma ends the number") << "2,5"
+                                                       << "1"
+                                                       << "200.00";
+        QTest::newRow("negative coefficient") << "2"
+                                              << "-0.5"
+                                              << "-100.00";
+        QTest::newRow("zero times negative is unsigned") << "0"
+                                                         << "-5"
+                                                         << "0.00";
+        QTest::newRow("small drop rounds to two decimals") << "0.3"
+                                                           << "0.001"
+                                                           << "0.00";
+        QTest::newRow("half a hundredth rounds up") << "0.1"
+                                                    << "0.01"
+                                                    << "0.01";
+        QTest::newRow("exponent") << "1e2"
+                                  << "1"
+                                  << "500000.00";
     }
     void typed_inputs() {
         QFETCH(QString, velocity);

@@ -155,7 +155,8 @@ private slots:
         QTest::newRow("-1 / -0") << F([] { return Number(-1) / Number(-0.0); }) << division;
         QTest::newRow("product too large") << F([] { return Number(1e200) * Number(1e200); }) << overflow;
         QTest::newRow("sum too large") << F([] { return Number(1.7e308) + Number(1.7e308); }) << overflow;
-        QTest::newRow("difference too large") << F([] { return Number(-1.7e308) - Number(1.7e308); }) << overflow;
+        QTest::newRow("difference too large")
+            << F([] { return Number(-1.7e308) - Number(1.7e308); }) << overflow;
         QTest::newRow("quotient too large") << F([] { return Number(1e300) / Number(1e-300); }) << overflow;
         QTest::newRow("power too large") << F([] { return rt::power(10, 400); }) << overflow;
         QTest::newRow("zero to a negative power") << F([] { return rt::power(0, -1); }) << division;
@@ -256,7 +257,6 @@ private:
         QFAIL("no run-time error raised");
     }
 };
-
 
 QTEST_GUILESS_MAIN(NumbersTest)
 #include "tst_numbers.moc"

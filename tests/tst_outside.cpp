@@ -28,13 +28,22 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("actions");  // "click x y" in pixels, or "key name"
-        QTest::newRow("rotovane: Kapat") << "rotovane" << "^Form1$" << QStringList{"click 120 24"};
+        QTest::newRow("rotovane: Kapat") << "rotovane"
+                                         << "^Form1$" << QStringList{"click 120 24"};
         QTest::newRow("rotovane: animation, then Kapat clicked during it")
-            << "rotovane" << "^Form1$" << QStringList{"click 40 24", "click 120 24"};
-        QTest::newRow("rotovane: help, then Kapat") << "rotovane" << "^Form1$" << QStringList{"click 40 72", "click 120 24"};
-        QTest::newRow("headloss: Enter, then Çık") << "headloss" << "headloss Hesab" << QStringList{"key Return", "click 228 136"};
-        QTest::newRow("Vedovez: a draw, then Çık") << "Vedovez" << "SAYISAL LOTO" << QStringList{"click 152 216", "click 248 216"};
-        QTest::newRow("fourops: Alt+Ç") << "fourops" << "^Form1$" << QStringList{"key alt+Ccedilla"};
+            << "rotovane"
+            << "^Form1$" << QStringList{"click 40 24", "click 120 24"};
+        QTest::newRow("rotovane: help, then Kapat")
+            << "rotovane"
+            << "^Form1$" << QStringList{"click 40 72", "click 120 24"};
+        QTest::newRow("headloss: Enter, then Çık")
+            << "headloss"
+            << "headloss Hesab" << QStringList{"key Return", "click 228 136"};
+        QTest::newRow("Vedovez: a draw, then Çık")
+            << "Vedovez"
+            << "SAYISAL LOTO" << QStringList{"click 152 216", "click 248 216"};
+        QTest::newRow("fourops: Alt+Ç") << "fourops"
+                                        << "^Form1$" << QStringList{"key alt+Ccedilla"};
     }
     void programs_start_and_end() {
         QFETCH(QString, program);
@@ -43,8 +52,9 @@ private slots:
         QProcess process;
         process.start(QStringLiteral(PROGRAMS_DIR "/") + program, {});
         QVERIFY(process.waitForStarted());
-        const QString window = run_xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                                            QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
+        const QString window =
+            run_xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), title});
         QVERIFY2(!window.isEmpty(), "no window");
         QTest::qWait(300);
         // With no window manager the keyboard follows the pointer: put it on the window.
@@ -52,7 +62,8 @@ private slots:
         for (const QString& action : actions) {
             const QStringList words = action.split(u' ');
             if (words[0] == QLatin1String("click"))
-                run_xdotool({QStringLiteral("mousemove"), words[1], words[2], QStringLiteral("click"), QStringLiteral("1")});
+                run_xdotool({QStringLiteral("mousemove"), words[1], words[2], QStringLiteral("click"),
+                             QStringLiteral("1")});
             else
                 run_xdotool({QStringLiteral("key"), words[1]});
             QTest::qWait(200);

@@ -20,7 +20,7 @@ constexpr double kX0 = 4000, kY0 = 4000;
 // Where the piston's and the vane's colours fall in a picture, in twips.
 struct Ink {
     int blue = 0;
-    double blue_x = 0, blue_y = 0;  // centroid
+    double blue_x = 0, blue_y = 0;                      // centroid
     double blue_min_radius = 1e9, blue_max_radius = 0;  // from the expected centre
     int red = 0, red_off_vane = 0;
     double red_top = 1e9, red_bottom = 0;
@@ -82,9 +82,12 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("pixels");
         QTest::addColumn<uint>("colour");
-        QTest::newRow("Çalış") << "Command1" << "Çalış" << QRect(8, 8, 65, 33) << 0x80FF80u;
-        QTest::newRow("Kapat") << "Command2" << "Kapat" << QRect(88, 8, 65, 33) << 0xFF0000u;
-        QTest::newRow("Yardım") << "Command3" << "Yardım" << QRect(8, 56, 65, 33) << 0x00C0C0u;
+        QTest::newRow("Çalış") << "Command1"
+                               << "Çalış" << QRect(8, 8, 65, 33) << 0x80FF80u;
+        QTest::newRow("Kapat") << "Command2"
+                               << "Kapat" << QRect(88, 8, 65, 33) << 0xFF0000u;
+        QTest::newRow("Yardım") << "Command3"
+                                << "Yardım" << QRect(8, 56, 65, 33) << 0x00C0C0u;
     }
     void starts_white_with_three_buttons() {
         QFETCH(QString, name);
@@ -177,17 +180,20 @@ private slots:
             const rotovane::Picture p = rotovane::picture_at(theta);
             const QString where = QStringLiteral("picture %1, angle %2").arg(i).arg(theta);
             QVERIFY2(ink.blue > 500, qPrintable(where));
-            QVERIFY2(ink.blue_min_radius > radius - pen && ink.blue_max_radius < radius + pen, qPrintable(where));
-            QVERIFY2(std::abs(ink.blue_x - p.piston_x.value()) < 30 && std::abs(ink.blue_y - p.piston_y.value()) < 30,
+            QVERIFY2(ink.blue_min_radius > radius - pen && ink.blue_max_radius < radius + pen,
+                     qPrintable(where));
+            QVERIFY2(std::abs(ink.blue_x - p.piston_x.value()) < 30 &&
+                         std::abs(ink.blue_y - p.piston_y.value()) < 30,
                      qPrintable(where));
             QVERIFY2(ink.red > 50 && ink.red_off_vane == 0, qPrintable(where));
-            QVERIFY2(std::abs(ink.red_top - p.vane_top.value()) < pen && std::abs(ink.red_bottom - p.vane_bottom.value()) < pen,
+            QVERIFY2(std::abs(ink.red_top - p.vane_top.value()) < pen &&
+                         std::abs(ink.red_bottom - p.vane_bottom.value()) < pen,
                      qPrintable(where));
         }
         // Counter-clockwise on the screen: from the right, the piston first rises.
         QVERIFY(inks[2].blue_y < kY0 && inks[2].blue_x > kX0);  // 15 degrees
-        QVERIFY(inks[7].blue_y < kY0 - 400);                     // 90 degrees: above the centre
-        QVERIFY(inks[13].blue_x < kX0 - 400);                    // 180 degrees: left
+        QVERIFY(inks[7].blue_y < kY0 - 400);                    // 90 degrees: above the centre
+        QVERIFY(inks[13].blue_x < kX0 - 400);                   // 180 degrees: left
 
         // The final still picture stays; erasures have cut into the cylinder, nothing redraws it.
         const Ink last = ink_of(test::screen_image(w), w, 4515, 4000);

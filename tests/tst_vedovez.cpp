@@ -88,7 +88,8 @@ private slots:
         QCOMPARE(test::rgb(image, test::device(w, 60, 3000)), 0xFFFFE1u);  // tooltip background
         for (int k = 1; k <= 6; ++k) {
             const QRect disc = form_->control(("Shape" + std::to_string(k)).c_str())->geometry();
-            QCOMPARE(test::rgb(image, (QPointF(disc.center()) * w->devicePixelRatioF()).toPoint()), 0x0000C0u);
+            QCOMPARE(test::rgb(image, (QPointF(disc.center()) * w->devicePixelRatioF()).toPoint()),
+                     0x0000C0u);
         }
         QVERIFY(!form_->text("Label2").isEmpty());
         QCOMPARE(form_->text("Label1"), QStringLiteral("Vedovez Loto Programı"));
@@ -118,12 +119,12 @@ private slots:
         }
         // On screen: white figures inside every disc, and the whole line inside the window.
         const QImage image = test::screen_image(form_->widget());
-        for (int k = 1; k <= 6; ++k)
-            QVERIFY2(white_in_disc(image, k) > 20, qPrintable(QString::number(k)));
+        for (int k = 1; k <= 6; ++k) QVERIFY2(white_in_disc(image, k) > 20, qPrintable(QString::number(k)));
         QFont line_font = form_->widget()->font();
         line_font.setPointSizeF(11);
         line_font.setBold(true);
-        const double end = printed_[5].x / 15 + QFontMetricsF(line_font).horizontalAdvance(QStringLiteral(" 25"));
+        const double end =
+            printed_[5].x / 15 + QFontMetricsF(line_font).horizontalAdvance(QStringLiteral(" 25"));
         QVERIFY2(end < form_->widget()->width(), qPrintable(QString::number(end)));
         QVERIFY(line_ink(image, qFloor(printed_[5].x / 15), form_->widget()->width()) > 0);
     }
@@ -135,7 +136,8 @@ private slots:
         QFont line_font = form_->widget()->font();
         line_font.setPointSizeF(11);
         line_font.setBold(true);
-        const double end = printed_[5].x / 15 + QFontMetricsF(line_font).horizontalAdvance(QStringLiteral(" 48"));
+        const double end =
+            printed_[5].x / 15 + QFontMetricsF(line_font).horizontalAdvance(QStringLiteral(" 48"));
         QVERIFY2(end <= 394, qPrintable(QString::number(end)));
         // The step before the draw is skipped when its count is 0.
         QCOMPARE(waits_.front(), std::int64_t(100));
@@ -263,7 +265,8 @@ private:
         for (int y = qFloor(centre.y() - radius); y <= qCeil(centre.y() + radius); ++y)
             for (int x = qFloor(centre.x() - radius); x <= qCeil(centre.x() + radius); ++x) {
                 const double dx = x - centre.x(), dy = y - centre.y();
-                if (dx * dx + dy * dy < radius * radius && test::rgb(image, QPoint(x, y)) == 0xFFFFFFu) ++count;
+                if (dx * dx + dy * dy < radius * radius && test::rgb(image, QPoint(x, y)) == 0xFFFFFFu)
+                    ++count;
             }
         return count;
     }

@@ -43,6 +43,7 @@ void print_in_disc(rt::Form& form) {
     form.line(0, 2000, 6000, 2000, rt::rgb(255, 0, 255));
 }
 
+// clang-format off
 constexpr rt::Control kControls[] = {
     {.name = "Shape1", .kind = rt::Kind::Shape, .left = 600, .top = 600, .width = 855,
      .height = 855, .shape = rt::ShapeKind::Circle, .fill_color = rt::Color{0x00C00000}},
@@ -71,11 +72,14 @@ constexpr rt::Control kControls[] = {
     {.name = "Option2", .kind = rt::Kind::OptionButton, .text = "-", .left = 4000, .top = 720,
      .width = 735, .height = 495},
 };
-constexpr std::string_view kTabOrder[] = {"Text2", "Command1", "Text1", "Option1",
+// clang-format on
+constexpr std::string_view kTabOrder[] = {"Text2",   "Command1", "Text1",    "Option1",
                                           "Option2", "Command2", "Command3", "Command4"};
+// clang-format off
 constexpr rt::Window kProbe{.name = "Probe", .caption = "   Deneme penceresi", .width = 6000,
                             .height = 3600, .back_color = rt::Color{0x00FFFFFF},
                             .controls = kControls, .tab_order = kTabOrder};
+// clang-format on
 static_assert(rt::is_consistent(kProbe));
 
 }  // namespace
@@ -153,10 +157,14 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<double>("points");
         QTest::addColumn<bool>("bold");
-        QTest::newRow("MS Sans Serif bold") << "Command1" << "Liberation Sans" << 9.75 << true;
-        QTest::newRow("default font") << "Command2" << "Liberation Sans" << 8.25 << false;
-        QTest::newRow("Arial") << "Text1" << "Liberation Sans" << 9.75 << false;
-        QTest::newRow("Times New Roman") << "Label1" << "Liberation Serif" << 8.25 << false;
+        QTest::newRow("MS Sans Serif bold") << "Command1"
+                                            << "Liberation Sans" << 9.75 << true;
+        QTest::newRow("default font") << "Command2"
+                                      << "Liberation Sans" << 8.25 << false;
+        QTest::newRow("Arial") << "Text1"
+                               << "Liberation Sans" << 9.75 << false;
+        QTest::newRow("Times New Roman") << "Label1"
+                                         << "Liberation Serif" << 8.25 << false;
     }
     void fonts() {
         QFETCH(QString, name);
@@ -188,7 +196,7 @@ private slots:
         QWidget* w = form_->widget();
         // Text2 is disabled: the first enabled control has the focus, and Tab skips Text2.
         const QStringList expected = {QStringLiteral("Command1"), QStringLiteral("Text1"),
-                                      QStringLiteral("Option1"), QStringLiteral("Option2"),
+                                      QStringLiteral("Option1"),  QStringLiteral("Option2"),
                                       QStringLiteral("Command2"), QStringLiteral("Command3"),
                                       QStringLiteral("Command4"), QStringLiteral("Command1")};
         QCOMPARE(QApplication::focusWidget()->objectName(), expected.first());
@@ -206,7 +214,8 @@ private slots:
         QTest::addColumn<int>("second");
         QTest::newRow("Enter on the focused button") << int(Qt::Key_Return) << 0 << 1 << 0;
         QTest::newRow("Space on the focused button") << int(Qt::Key_Space) << 0 << 1 << 0;
-        QTest::newRow("Alt+Ç, a Turkish access key") << int(Qt::Key_Ccedilla) << int(Qt::AltModifier) << 1 << 0;
+        QTest::newRow("Alt+Ç, a Turkish access key")
+            << int(Qt::Key_Ccedilla) << int(Qt::AltModifier) << 1 << 0;
         QTest::newRow("Alt+Y after a dotted İ") << int(Qt::Key_Y) << int(Qt::AltModifier) << 0 << 1;
         QTest::newRow("Y alone is no access key") << int(Qt::Key_Y) << 0 << 0 << 0;
     }

@@ -6,6 +6,13 @@
 //    from the end of the previous wait until it is on the screen.
 // Usage: bench <folder of the programs>   (needs DISPLAY; ./bench sets it up)
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -13,15 +20,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-#include <xcb/xcb.h>
 
 #include "form1.h"
 #include "pacing.h"
@@ -45,7 +46,9 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
 }
-double maximum(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+double maximum(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
 
 void wait_figures() {
     constexpr int kWaits = 50;
@@ -96,7 +99,8 @@ Start start_once(xcb_connection_t* x, xcb_window_t root, const std::string& path
         bool painted = false;
         if (image != nullptr) {
             const uint8_t* data = xcb_get_image_data(image);
-            for (int i = 0; i < xcb_get_image_data_length(image) && i < 3; ++i) painted = painted || data[i] != 0;
+            for (int i = 0; i < xcb_get_image_data_length(image) && i < 3; ++i)
+                painted = painted || data[i] != 0;
             free(image);
         }
         if (painted) {
@@ -166,8 +170,9 @@ void animation_figures() {
     const double cpu = cpu_seconds() - cpu_before;
     rt::set_idle_hook({});
     if (!to_screen.empty()) to_screen.erase(to_screen.begin());  // the first follows the click itself
-    std::printf("animation   %zu pictures: wall %.2f s, CPU %.3f s (%.2f%%); to screen median %.3f ms, max %.3f ms\n",
-                to_screen.size() + 1, wall, cpu, 100.0 * cpu / wall, median(to_screen), maximum(to_screen));
+    std::printf(
+        "animation   %zu pictures: wall %.2f s, CPU %.3f s (%.2f%%); to screen median %.3f ms, max %.3f ms\n",
+        to_screen.size() + 1, wall, cpu, 100.0 * cpu / wall, median(to_screen), maximum(to_screen));
     rt::unload_all();
 }
 
