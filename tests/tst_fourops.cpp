@@ -196,10 +196,7 @@ private slots:
 private:
     void type_into(const char* name, const QString& text) {
         auto* edit = qobject_cast<QLineEdit*>(form_->control(name));
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        test::type_text(edit, text);
+        test::retype(edit, text);
         QCOMPARE(edit->text(), text);
     }
 
