@@ -14,13 +14,15 @@ void go_back(rt::Form& form) {
 // clang-format off
 constexpr rt::Control kControls[] = {
     {.name = "Picture1", .kind = rt::Kind::PictureBox, .left = 3840, .top = 120, .width = 2775,
-     .height = 3615, .picture = ":/rotovane/compressor.jpg"},
+     .height = 3615, .picture = ":/rotovane/compressor.jpg",
+     .accessible_name = "Kompresör kesiti resmi"},
     {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "Geri dön", .left = 720,
      .top = 2280, .width = 2175, .height = 975, .back_color = rt::Color{0x00FFFF80},
      .font = {.face = "Arial", .points = 12, .bold = true}, .graphical = true, .on_click = go_back},
     {.name = "Text1", .kind = rt::Kind::TextBox, .text = "destek@example.org\r\n",
      .left = 360, .top = 1320, .width = 3015, .height = 495, .fore_color = rt::Color{0x00FF0000},
-     .font = {.face = "MS Sans Serif", .points = 13.5}, .enabled = false, .multi_line = true},
+     .font = {.face = "MS Sans Serif", .points = 13.5}, .enabled = false, .multi_line = true,
+     .accessible_name = "İletişim adresi"},
 };
 // clang-format on
 

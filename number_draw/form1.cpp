@@ -82,9 +82,10 @@ constexpr rt::Color kInfoBackground = rt::system_color(rt::sys::kInfoBackground)
 constexpr rt::Font kButtonFont{.face = "MS Sans Serif", .points = 9.75, .bold = true};
 
 // clang-format off
-constexpr rt::Control disc(std::string_view name, int left) {
+constexpr rt::Control disc(std::string_view name, int left, std::string_view place) {
     return {.name = name, .kind = rt::Kind::Shape, .left = left, .top = 1680, .width = 855,
-            .height = 855, .shape = rt::ShapeKind::Circle, .fill_color = rt::Color{0x00C00000}};
+            .height = 855, .shape = rt::ShapeKind::Circle, .fill_color = rt::Color{0x00C00000},
+            .accessible_name = place};
 }
 // clang-format on
 
@@ -102,12 +103,12 @@ constexpr rt::Control kControls[] = {
     {.name = "Label1", .kind = rt::Kind::Label, .text = "Vedovez Loto Programı", .left = 960,
      .top = 360, .width = 3855, .height = 495, .back_color = kInfoBackground,
      .fore_color = rt::Color{0x00C00000}, .font = {.face = "MS Sans Serif", .points = 18, .bold = true}},
-    disc("Shape6", 4920),
-    disc("Shape5", 3960),
-    disc("Shape4", 3000),
-    disc("Shape3", 2040),
-    disc("Shape2", 1080),
-    disc("Shape1", 120),
+    disc("Shape6", 4920, "6. sayı dairesi"),
+    disc("Shape5", 3960, "5. sayı dairesi"),
+    disc("Shape4", 3000, "4. sayı dairesi"),
+    disc("Shape3", 2040, "3. sayı dairesi"),
+    disc("Shape2", 1080, "2. sayı dairesi"),
+    disc("Shape1", 120, "1. sayı dairesi"),
 };
 // clang-format on
 

@@ -65,6 +65,45 @@ void fit_label(QLabel* label) {
         label->resize(qMax(label->width(), fm.horizontalAdvance(label->text()) + 2), label->height());
 }
 
+QRect twips_rect(const Control& c) { return QRect(c.left, c.top, c.width, c.height); }
+
+QString without_access_key(QString caption) {
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(u'&');
+    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return caption;
+}
+
+// The text of the label that stands left of a box on the same line: "Su hızı  (m/s)  :" names
+// its box "Su hızı (m/s)".
+QString label_beside(const Window& table, const Control& box) {
+    const QRect b = twips_rect(box);
+    const Control* nearest = nullptr;
+    for (const Control& c : table.controls) {
+        const QRect l = twips_rect(c);
+        if (c.kind != Kind::Label || l.top() > b.bottom() || l.bottom() < b.top() || l.right() > b.left() + 30)
+            continue;
+        if (nearest == nullptr || l.right() > twips_rect(*nearest).right()) nearest = &c;
+    }
+    if (nearest == nullptr) return {};
+    QString text = qstring(nearest->text).simplified();
+    if (text.endsWith(u':')) text.chop(1);
+    return text.trimmed();
+}
+
+QString accessible_name(const Window& table, const Control& c) {
+    if (!c.accessible_name.empty()) return qstring(c.accessible_name);
+    switch (c.kind) {
+        case Kind::TextBox: return label_beside(table, c);
+        case Kind::CommandButton:
+        case Kind::OptionButton:
+        case Kind::Label: return without_access_key(qstring(c.text));
+        case Kind::Shape:
+        case Kind::PictureBox: break;
+    }
+    return {};
+}
+
 QWidget* make_windowless(const Control& c, QWidget* parent) {
     if (c.kind == Kind::Shape) {
         std::optional<QColor> fill;
@@ -169,12 +208,14 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
         widget->setFont(make_font(c.font));
         widget->setEnabled(c.enabled);
         widget->setFocusPolicy(Qt::NoFocus);
+        widget->setAccessibleName(accessible_name(table, c));
         w.controls.emplace_back(c.name, widget);
         if (c.kind == Kind::Label) fit_label(static_cast<QLabel*>(widget));
     };
     for (const Control& c : table.controls)
         if (is_windowless(c.kind)) add(c, make_windowless(c, &w));
     surface_ = new Surface(make_font(table.font), color_or(table.fore_color, sys::kButtonText), &w);
+    surface_->setAccessibleName(QStringLiteral("Çizim alanı"));
     for (const Control& c : table.controls)
         if (!is_windowless(c.kind)) add(c, make_control(c, &w));
 
@@ -256,7 +297,7 @@ void Form::hide() { window_->hide(); }
 void Form::set_ends_program_on_close(bool ends) { window_->ends_program_on_close = ends; }
 
 void Form::refresh() {
-    surface_->clear();
+    clear_drawing();
     window_->repaint();
     surface_->flush();
 }
@@ -293,14 +334,34 @@ PrintObserver set_print_observer(PrintObserver observer) {
     return std::exchange(print_observer(), std::move(observer));
 }
 
-void Form::cls() {
+// Run-time text is pixels only; screen readers get it as descriptions: of the shape it is
+// printed on (the numbers in the discs), else of the drawing area.
+void Form::describe(const QString& printed, double x, double y) {
+    const QString text = printed.trimmed();
+    if (text.isEmpty()) return;
+    const QPoint inside(qRound(x) + 30, qRound(y) + 30);
+    for (const Control& c : table_.controls)
+        if (c.kind == Kind::Shape && twips_rect(c).contains(inside))
+            return control(c.name)->setAccessibleDescription(text);
+    surface_->setAccessibleDescription((surface_->accessibleDescription() + u' ' + text).trimmed());
+}
+
+void Form::clear_drawing() {
     surface_->clear();
+    surface_->setAccessibleDescription(QString());
+    for (const Control& c : table_.controls)
+        if (c.kind == Kind::Shape) control(c.name)->setAccessibleDescription(QString());
+}
+
+void Form::cls() {
+    clear_drawing();
     if (print_observer()) print_observer()(*this, QString(), 0, 0);
 }
 
 void Form::print(std::initializer_list<PrintItem> items) {
     auto write = [this](const QString& text) {
         if (print_observer()) print_observer()(*this, text, surface_->current_x, surface_->current_y);
+        describe(text, surface_->current_x, surface_->current_y);
         surface_->text(text);
     };
     for (const PrintItem& item : items) {

@@ -79,6 +79,9 @@ public:
     void flush();
 
 private:
+    void describe(const QString& printed, double x, double y);
+    void clear_drawing();
+
     const Window& table_;
     std::unique_ptr<FormWindow> window_;
     Surface* surface_;

@@ -43,6 +43,9 @@ struct Control {
     bool multi_line = false;
     ShapeKind shape = ShapeKind::Rectangle;
     std::optional<Color> fill_color;  // a shape is filled solid only when this is set
+    // What a screen reader calls the control where its caption, or for a text box the label
+    // beside it, does not say it.
+    std::string_view accessible_name;
     ClickHandler on_click = nullptr;
 };
 

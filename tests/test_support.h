@@ -50,7 +50,8 @@ inline bool show_and_activate(QWidget* window) {
 inline void queue_click(QWidget* widget) {
     const QPoint centre = widget->rect().center();
     if (on_x11()) {
-        const QPoint global = widget->mapToGlobal(centre);
+        // xdotool speaks in device pixels of the screen.
+        const QPoint global = (QPointF(widget->mapToGlobal(centre)) * widget->devicePixelRatioF()).toPoint();
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("mousemove"), QString::number(global.x()),
                            QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});

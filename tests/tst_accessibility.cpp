@@ -1,0 +1,123 @@
+// What a screen reader hears: every control of the four programs has a name, read through
+// Qt's accessibility interface; the numbers printed into Vedovez's discs are told too.
+
+#include <QAccessible>
+#include <QTest>
+#include <deque>
+
+#include "../animation/form1.h"
+#include "../animation/form2.h"
+#include "../four_ops/form1.h"
+#include "../number_draw/form1.h"
+#include "../pressure_loss/form1.h"
+#include "pacing.h"
+#include "program.h"
+#include "random.h"
+
+Q_DECLARE_METATYPE(const rt::Window*)
+
+namespace {
+
+QString accessible_text(QWidget* widget, QAccessible::Text kind) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(kind) : QStringLiteral("<no interface>");
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { rt::prepare_application(); }
+    void cleanup() {
+        rt::set_idle_hook({});
+        rt::set_random_source({});
+        rt::unload_all();
+    }
+
+    void names_data() {
+        QTest::addColumn<const rt::Window*>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        auto row = [](const char* tag, const rt::Window& w, const char* control, const char* name) {
+            QTest::newRow(tag) << &w << QString::fromUtf8(control) << QString::fromUtf8(name);
+        };
+        row("rotovane run", rotovane::kForm1, "Command1", "Çalış");
+        row("rotovane close", rotovane::kForm1, "Command2", "Kapat");
+        row("rotovane help", rotovane::kForm1, "Command3", "Yardım");
+        row("help back", rotovane::kForm2, "Command1", "Geri dön");
+        row("help contact", rotovane::kForm2, "Text1", "İletişim adresi");
+        row("help picture", rotovane::kForm2, "Picture1", "Kompresör kesiti resmi");
+        row("headloss velocity by its label", headloss::kForm1, "Text1", "Su hızı (m/s)");
+        row("headloss coefficient by its label", headloss::kForm1, "Text2", "Toplam kısi");
+        row("headloss result", headloss::kForm1, "Text4", "Sonuç: yerel basınç düşümü (mmSS)");
+        row("headloss calculate", headloss::kForm1, "Command1", "Hesapla");
+        row("headloss exit", headloss::kForm1, "Command2", "Çık");
+        row("headloss unit label", headloss::kForm1, "Label3", "mmSS");
+        row("draw spin", vedovez::kForm1, "Command1", "Çevir");
+        row("draw exit", vedovez::kForm1, "Command2", "Çık");
+        row("draw first disc", vedovez::kForm1, "Shape1", "1. sayı dairesi");
+        row("draw last disc", vedovez::kForm1, "Shape6", "6. sayı dairesi");
+        row("draw title", vedovez::kForm1, "Label1", "Vedovez Loto Programı");
+        row("fourops compute, no ampersand", fourops::kForm1, "Command1", "İŞLEM YAP");
+        row("fourops exit, no ampersand", fourops::kForm1, "Command2", "ÇIKIŞ");
+        row("fourops left operand", fourops::kForm1, "Text1", "Birinci sayı");
+        row("fourops right operand", fourops::kForm1, "Text2", "İkinci sayı");
+        row("fourops result", fourops::kForm1, "Text3", "Sonuç");
+        row("fourops plus", fourops::kForm1, "Option1", "Toplama (+)");
+        row("fourops divide", fourops::kForm1, "Option4", "Bölme (/)");
+        row("fourops equals", fourops::kForm1, "Label1", "=");
+    }
+    void names() {
+        QFETCH(const rt::Window*, window);
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        rt::Form& form = rt::form(*window);
+        QCOMPARE(accessible_text(form.control(control.toStdString()), QAccessible::Name), name);
+    }
+
+    void every_control_has_a_name_data() {
+        QTest::addColumn<const rt::Window*>("window");
+        QTest::newRow("rotovane") << &rotovane::kForm1;
+        QTest::newRow("help") << &rotovane::kForm2;
+        QTest::newRow("headloss") << &headloss::kForm1;
+        QTest::newRow("Vedovez") << &vedovez::kForm1;
+        QTest::newRow("fourops") << &fourops::kForm1;
+    }
+    void every_control_has_a_name() {
+        QFETCH(const rt::Window*, window);
+        rt::Form& form = rt::form(*window);
+        for (const rt::Control& c : window->controls) {
+            const QString name = accessible_text(form.control(c.name), QAccessible::Name);
+            QVERIFY2(!name.isEmpty() && !name.contains(u'&'), c.name.data());
+        }
+    }
+
+    void drawn_numbers_are_told() {
+        rt::Form& form = rt::start(vedovez::kForm1);
+        std::deque<float> randoms = {0.0f};
+        for (int n : {12, 7, 48, 1, 30, 25}) randoms.insert(randoms.end(), {float((n - 0.5) / 48), 0.5f});
+        rt::set_random_source([&] {
+            const float r = randoms.empty() ? 0.5f : randoms.front();
+            if (!randoms.empty()) randoms.pop_front();
+            return r;
+        });
+        rt::set_idle_hook([](std::int64_t) {});
+        QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
+        const char* sorted[] = {"1", "7", "12", "25", "30", "48"};
+        for (int k = 0; k < 6; ++k) {
+            QWidget* disc = form.control(("Shape" + std::to_string(k + 1)).c_str());
+            QCOMPARE(accessible_text(disc, QAccessible::Description), QString::fromLatin1(sorted[k]));
+        }
+        // The line of the numbers in drawing order belongs to the drawing area.
+        QWidget* area = nullptr;
+        for (QWidget* child : form.widget()->findChildren<QWidget*>())
+            if (child->accessibleName() == QStringLiteral("Çizim alanı")) area = child;
+        QVERIFY(area);
+        QCOMPARE(accessible_text(area, QAccessible::Description), QStringLiteral("12 7 48 1 30 25"));
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
