@@ -2,8 +2,10 @@
 //   compressor.jpg  181 x 238 cross-section of the compressor, for rotovane's help window
 //   tap.ico         water tap with running water, 32 x 32 and 16 x 16, 16 colours (headloss)
 //   door.ico        open door, 16 x 16, 16 colours (headloss)
+//   icons/hicolor/<size>/apps/<program>.png   the programs' menu icons, 16 to 128 pixels
 // Usage: draw_assets <folder>. The output is committed; rerun only to change a picture.
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -161,6 +163,60 @@ QImage door() {
     return image;
 }
 
+// Menu icons, drawn smooth at any size.
+QImage program_icon(const QString& program, int size) {
+    QImage image = blank(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size / 64.0;
+    p.scale(s, s);
+    if (program == QLatin1String("rotovane")) {
+        p.setPen(QPen(QColor(30, 30, 30), 5));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(32, 36), 26, 26);
+        p.setPen(QPen(QColor(0, 0, 230), 5));
+        p.setBrush(QColor(200, 215, 255));
+        p.drawEllipse(QPointF(38, 38), 18, 18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(25, 125, 50));
+        p.drawRect(QRectF(27, 2, 10, 12));
+        p.setBrush(QColor(230, 0, 0));
+        p.drawRect(QRectF(29.5, 4, 5, 17));
+    } else if (program == QLatin1String("Vedovez")) {
+        const QPointF centres[] = {{20, 22}, {44, 22}, {32, 44}};
+        const char* numbers[] = {"7", "12", "48"};
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setPixelSize(size <= 16 ? 20 : 13);
+        p.setFont(font);
+        for (int i = size <= 16 ? 2 : 0; i < 3; ++i) {
+            const double r = size <= 16 ? 28 : 17;
+            const QPointF c = size <= 16 ? QPointF(32, 32) : centres[i];
+            p.setPen(QPen(Qt::black, 2));
+            p.setBrush(QColor(0, 0, 192));
+            p.drawEllipse(c, r, r);
+            p.setPen(Qt::white);
+            p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter,
+                       QString::fromLatin1(size <= 16 ? "7" : numbers[i]));
+        }
+    } else if (program == QLatin1String("fourops")) {
+        p.setPen(QPen(QColor(120, 100, 0), 2));
+        p.setBrush(QColor(255, 255, 0));
+        p.drawRoundedRect(QRectF(3, 3, 58, 58), 8, 8);
+        p.setPen(QPen(QColor(0, 0, 0), 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(11, 19), QPointF(25, 19));  // +
+        p.drawLine(QPointF(18, 12), QPointF(18, 26));
+        p.drawLine(QPointF(39, 19), QPointF(53, 19));  // -
+        p.drawLine(QPointF(12, 39), QPointF(24, 51));  // x
+        p.drawLine(QPointF(24, 39), QPointF(12, 51));
+        p.drawLine(QPointF(39, 45), QPointF(53, 45));  // /
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPointF(46, 37), 2.5, 2.5);
+        p.drawEllipse(QPointF(46, 53), 2.5, 2.5);
+    }
+    return image;
+}
+
 QImage compressor() {
     QImage image(181, 238, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -251,5 +307,13 @@ int main(int argc, char** argv) {
     bool ok = jpeg.write(compressor());
     ok = write_icon(folder + QStringLiteral("tap.ico"), {tap(32), tap(16)}) && ok;
     ok = write_icon(folder + QStringLiteral("door.ico"), {door()}) && ok;
+    for (int size : {16, 32, 48, 64, 128}) {
+        const QString dir = folder + QStringLiteral("icons/hicolor/%1x%1/apps/").arg(size);
+        ok = QDir().mkpath(dir) && ok;
+        for (const char* program : {"rotovane", "Vedovez", "fourops"})
+            ok = program_icon(QString::fromLatin1(program), size).save(dir + QString::fromLatin1(program) + QStringLiteral(".png")) && ok;
+        // headloss's menu icon is its window icon, the tap, drawn at this size.
+        ok = tap(size).save(dir + QStringLiteral("headloss.png")) && ok;
+    }
     return ok ? 0 : 1;
 }
