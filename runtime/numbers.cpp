@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace rt {
@@ -64,10 +65,20 @@ namespace {
 bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool is_blank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-// strtod in the "C" locale, whatever the process locale says.
+locale_t c_locale() {
+    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+// strtod in the "C" locale, whatever the process locale says. The largest double is shown as
+// 1.79769313486232E+308, a little above itself: a text that rounds to that at 15 digits reads
+// back as the largest double rather than overflowing.
 double parse_c_number(const std::string& text) {
-    static const locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
-    return strtod_l(text.c_str(), nullptr, c_locale);
+    const double value = strtod_l(text.c_str(), nullptr, c_locale());
+    if (!std::isinf(value)) return value;
+    const long double wide = strtold_l(text.c_str(), nullptr, c_locale());
+    if (std::fabs(wide) < 1.797693134862325e308L) return std::copysign(std::numeric_limits<double>::max(), value);
+    return value;
 }
 
 }  // namespace

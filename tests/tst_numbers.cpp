@@ -61,6 +61,9 @@ private slots:
         QTest::newRow("Turkish letters") << "çğış" << 0.0;
         QTest::newRow("non-ASCII digits") << "\u0663" << 0.0;
         QTest::newRow("hexadecimal is not read") << "0x1A" << 0.0;
+        // Found by fuzzing: the largest double is shown as a text a little above it.
+        QTest::newRow("largest double as shown") << "1.79769313486232E+308" << std::numeric_limits<double>::max();
+        QTest::newRow("largest double, negative") << "-1.79769313486232E+308" << -std::numeric_limits<double>::max();
     }
     void text_to_number() {
         QFETCH(QString, text);
@@ -75,6 +78,7 @@ private slots:
         QTest::newRow("exponent") << "1e309";
         QTest::newRow("negative") << "-1e400";
         QTest::newRow("400 digits") << QString(400, u'9');
+        QTest::newRow("just above the largest shown") << "1.797693134862325E+308";
     }
     void text_too_large_overflows() {
         QFETCH(QString, text);
