@@ -26,4 +26,8 @@ void sleep_steps(std::int64_t steps);
 using IdleHook = std::function<void(std::int64_t steps)>;
 IdleHook set_idle_hook(IdleHook hook);
 
+// An idle hook may throw this to cut the running handler short, as if it had returned there
+// (tests that drive a long animation many times over).
+struct CutShort {};
+
 }  // namespace rt

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fonts.h"
+#include "pacing.h"
 
 namespace rt {
 namespace {
@@ -109,6 +110,8 @@ void dispatch(Form& form, ClickHandler handler) {
     } catch (const EndRequest&) {
         quit();
         return;
+    } catch (const CutShort&) {
+        // falls through to showing what was drawn, as at a normal return
     } catch (const RuntimeError& error) {
         flush_drawings();
         report(form, error);

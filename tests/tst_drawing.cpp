@@ -202,6 +202,16 @@ private slots:
         QCOMPARE(events.back(), QStringLiteral("record"));
     }
 
+    void a_handler_cut_short_stops_quietly() {
+        rt::set_idle_hook([](std::int64_t) { throw rt::CutShort{}; });
+        test::MessageBoxCloser closer;
+        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QCOMPARE(events, std::vector<QString>{QStringLiteral("slow starts")});
+        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QCOMPARE(events.back(), QStringLiteral("record"));
+        QCOMPARE(closer.count(), 0);
+    }
+
     void real_waits_take_their_time() {
         // Only that the wait really waits, not how precisely: that is the benchmark's business.
         rt::set_idle_hook({});

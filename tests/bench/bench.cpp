@@ -1,7 +1,7 @@
 // Prints the figures the programs are held to:
 //  - the idle wait: lateness against its schedule and CPU time, over 50 waits of 0.1 s;
-//  - start-up: time from starting a program to its window painted on the X server, and peak
-//    memory, for rotovane beside a bare Qt window (runs alternate; medians);
+//  - start-up: time from starting a program to its window painted on the X server, peak and
+//    private memory, for each program beside a bare Qt window (runs alternate; medians);
 //  - rotovane's animation with real waits: wall time, CPU time, and how long each picture takes
 //    from the end of the previous wait until it is on the screen.
 // Usage: bench <folder of the programs>   (needs DISPLAY; ./bench sets it up)
@@ -68,7 +68,23 @@ void wait_figures() {
 struct Start {
     double shown_ms = 0;
     double peak_kb = 0;
+    double private_kb = 0;
 };
+
+// Private (unshared) memory of a running process, from its smaps summary.
+double private_kb(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/smaps_rollup").c_str(), "r");
+    if (file == nullptr) return 0;
+    double total = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, file)) {
+        double kb = 0;
+        if (std::sscanf(line, "Private_Clean: %lf kB", &kb) == 1 || std::sscanf(line, "Private_Dirty: %lf kB", &kb) == 1)
+            total += kb;
+    }
+    std::fclose(file);
+    return total;
+}
 
 // Starts a program, waits until its first top-level window is mapped and painted (its centre
 // pixel is no longer black), then ends it and reads its peak resident memory.
@@ -109,7 +125,8 @@ Start start_once(xcb_connection_t* x, xcb_window_t root, const std::string& path
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    result.private_kb = private_kb(pid);
     kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
@@ -131,21 +148,26 @@ void startup_figures(const std::string& folder) {
     xcb_flush(x);
 
     constexpr int kRuns = 11;
-    std::vector<double> bare_ms, bare_kb, program_ms, program_kb;
-    for (int i = 0; i < kRuns; ++i) {
-        const Start bare = start_once(x, root, folder + "/bench_bare_window");
-        const Start program = start_once(x, root, folder + "/rotovane");
-        bare_ms.push_back(bare.shown_ms);
-        bare_kb.push_back(bare.peak_kb);
-        program_ms.push_back(program.shown_ms);
-        program_kb.push_back(program.peak_kb);
+    std::printf("start-up    %d runs of each program alternating with a bare Qt window; medians\n", kRuns);
+    std::printf("            %-9s %9s %9s %7s %11s %11s %13s\n", "program", "shown ms", "bare ms", "ratio",
+                "peak KB", "private KB", "vs bare KB");
+    for (const char* program : {"rotovane", "headloss", "Vedovez", "fourops"}) {
+        std::vector<double> bare_ms, bare_peak, bare_private, ms_, peak, priv;
+        for (int i = 0; i < kRuns; ++i) {
+            const Start bare = start_once(x, root, folder + "/bench_bare_window");
+            const Start run = start_once(x, root, folder + "/" + program);
+            bare_ms.push_back(bare.shown_ms);
+            bare_peak.push_back(bare.peak_kb);
+            bare_private.push_back(bare.private_kb);
+            ms_.push_back(run.shown_ms);
+            peak.push_back(run.peak_kb);
+            priv.push_back(run.private_kb);
+        }
+        std::printf("            %-9s %9.1f %9.1f %7.3f %11.0f %11.0f %+6.0f/%+6.0f\n", program, median(ms_),
+                    median(bare_ms), median(ms_) / median(bare_ms), median(peak), median(priv),
+                    median(peak) - median(bare_peak), median(priv) - median(bare_private));
     }
     xcb_disconnect(x);
-    const double b = median(bare_ms), p = median(program_ms);
-    std::printf("start-up    %d alternating runs: rotovane %.1f ms, bare Qt window %.1f ms, ratio %.3f\n",
-                kRuns, p, b, p / b);
-    std::printf("memory      peak resident: rotovane %.0f KB, bare Qt window %.0f KB, difference %+.0f KB\n",
-                median(program_kb), median(bare_kb), median(program_kb) - median(bare_kb));
 }
 
 void animation_figures() {
