@@ -68,6 +68,14 @@ private slots:
                 run_xdotool({QStringLiteral("key"), words[1]});
             QTest::qWait(200);
         }
+        // xdotool types a key missing from the X server's keymap (Ç) by remapping a spare key
+        // for a moment; a slow program (the sanitized build) can read the keymap back after
+        // the mapping is undone and miss the key. A user would press it again: so do we.
+        const QString& last = actions.last();
+        for (int again = 0; again < 3 && last.startsWith(QLatin1String("key")) &&
+                            !process.waitForFinished(3000);
+             ++again)
+            run_xdotool({QStringLiteral("key"), last.section(u' ', 1)});
         // The animation takes its 24 seconds before the queued Kapat is handled.
         if (process.state() != QProcess::NotRunning)
             QVERIFY2(process.waitForFinished(40000), "the program did not end");
