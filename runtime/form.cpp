@@ -299,7 +299,6 @@ void Form::set_ends_program_on_close(bool ends) { window_->ends_program_on_close
 void Form::refresh() {
     clear_drawing();
     window_->repaint();
-    surface_->flush();
 }
 
 void Form::set_draw_width(int pixels) { surface_->set_draw_width(pixels); }

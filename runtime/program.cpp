@@ -34,6 +34,12 @@ Forms& forms() {
     return instance;
 }
 
+Form* find(const Window& table) {
+    for (auto& [key, instance] : forms().loaded)
+        if (key == &table) return instance.get();
+    return nullptr;
+}
+
 void report(Form& form, const RuntimeError& error) {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), error_message(error.code()),
                     QMessageBox::Ok, form.widget());
@@ -79,17 +85,12 @@ void quit() {
 }
 
 Form& form(const Window& table) {
-    for (auto& [key, instance] : forms().loaded)
-        if (key == &table) return *instance;
+    if (Form* loaded = find(table)) return *loaded;
     forms().loaded.emplace_back(&table, std::make_unique<Form>(table));
     return *forms().loaded.back().second;
 }
 
-bool is_loaded(const Window& table) {
-    for (auto& entry : forms().loaded)
-        if (entry.first == &table) return true;
-    return false;
-}
+bool is_loaded(const Window& table) { return find(table) != nullptr; }
 
 void show(const Window& table) {
     Form& shown = form(table);

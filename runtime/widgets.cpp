@@ -116,7 +116,6 @@ QPen Surface::pen(const QColor& color) const {
 void Surface::mark(const QRectF& logical) {
     const QRect r = logical.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
     dirty_ += r;
-    update(r);
 }
 
 void Surface::circle(float x, float y, float radius, const QColor& color) {
@@ -178,7 +177,6 @@ void Surface::clear() {
     image_.fill(Qt::transparent);
     current_x = current_y = 0.0;
     dirty_ = rect();
-    update();
 }
 
 void Surface::flush() {
@@ -189,6 +187,7 @@ void Surface::flush() {
 }
 
 void Surface::paintEvent(QPaintEvent* event) {
+    dirty_ -= event->region();  // whatever repaints the surface has put that part on the screen
     QPainter p(this);
     const qreal ratio = image_.devicePixelRatio();
     for (const QRect& r : event->region())

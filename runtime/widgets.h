@@ -53,7 +53,8 @@ private:
 };
 
 // A transparent image over the whole client area. Drawing goes into the image and marks a dirty
-// region; flush() repaints that region synchronously, which puts it on the screen at once.
+// region; flush() repaints what is still dirty synchronously, which puts it on the screen at once.
+// The runtime flushes before every idle wait and after every handler.
 // Drawing is aliased, so drawing the same figure again in the background colour erases it
 // exactly. It takes no mouse input and no focus.
 class Surface : public QWidget {
