@@ -26,7 +26,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override {
         QWidget::closeEvent(event);
-        if (ends_program_on_close && event->isAccepted()) quit();
+        if (ends_program_on_close && event->isAccepted()) main_window_closed();
     }
 };
 

@@ -1,13 +1,16 @@
 #include "program.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "fonts.h"
+#include "input_hold.h"
 #include "pacing.h"
 
 namespace rt {
@@ -16,11 +19,16 @@ namespace {
 // Thrown by end() to leave the handler at once; caught by dispatch.
 struct EndRequest {};
 
+bool belongs_to_a_form(QObject* receiver);
+
 struct Forms {
     std::vector<std::pair<const Window*, std::unique_ptr<Form>>> loaded;
     EndHook end_hook;
     bool quitting = false;
+    bool running = false;        // a handler is on the stack
+    bool end_requested = false;  // by the main window's close box, while a handler runs
     Form* main = nullptr;
+    InputHold hold{belongs_to_a_form};
 
     ~Forms() {
         // Widgets cannot outlive the application object; at exit without it, let them go.
@@ -38,6 +46,15 @@ Form* find(const Window& table) {
     for (auto& [key, instance] : forms().loaded)
         if (key == &table) return instance.get();
     return nullptr;
+}
+
+bool belongs_to_a_form(QObject* receiver) {
+    for (const auto& entry : forms().loaded) {
+        QWidget* window = entry.second->widget();
+        if (receiver == window || receiver == static_cast<QObject*>(window->windowHandle())) return true;
+        if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == window) return true;
+    }
+    return false;
 }
 
 void report(Form& form, const RuntimeError& error) {
@@ -76,6 +93,7 @@ void quit() {
     Forms& f = forms();
     if (f.quitting) return;  // closing the windows comes back here from the main window
     f.quitting = true;
+    f.end_requested = false;
     for (auto& entry : f.loaded) entry.second->widget()->close();
     f.quitting = false;
     if (f.end_hook)
@@ -105,20 +123,50 @@ void show(const Window& table) {
 
 void end() { throw EndRequest{}; }
 
+void main_window_closed() {
+    Forms& f = forms();
+    if (f.quitting) return;
+    if (!f.running) return quit();
+    f.end_requested = true;
+    interrupt_wait();
+}
+
+bool end_requested() { return forms().end_requested; }
+
 void dispatch(Form& form, ClickHandler handler) {
+    Forms& f = forms();
+    if (f.running) {
+        // A click that reached a button by another way than the held input (an accessibility
+        // action, say) waits its turn like the rest.
+        f.hold.defer([table = &form.table(), handler] {
+            if (Form* loaded = find(*table)) dispatch(*loaded, handler);
+        });
+        return;
+    }
+    f.running = true;
+    f.hold.begin();
+    std::optional<RuntimeError> error;
+    bool ending = false;
     try {
         handler(form);
     } catch (const EndRequest&) {
+        ending = true;
+    } catch (const CutShort&) {
+        // shows what was drawn, as at a normal return
+    } catch (const RuntimeError& e) {
+        error = e;
+    }
+    if (!ending) {
+        flush_drawings();
+        if (error) report(form, *error);
+    }
+    f.running = false;
+    if (ending || f.end_requested) {
+        f.hold.discard();
         quit();
         return;
-    } catch (const CutShort&) {
-        // falls through to showing what was drawn, as at a normal return
-    } catch (const RuntimeError& error) {
-        flush_drawings();
-        report(form, error);
-        return;
     }
-    flush_drawings();
+    f.hold.release();
 }
 
 void flush_drawings() {

@@ -30,8 +30,16 @@ void show(const Window& table);
 // Closes every window and leaves the event loop: what end does once the handler has stopped.
 void quit();
 
-// Runs a Click handler. A run-time error stops it and is reported in a message box; the
-// program goes on with every box as the handler left it.
+// The main window was closed (its close box, or the desktop's logout): the program ends, at
+// once if no handler runs, else at the handler's wait, as if it had called end there.
+void main_window_closed();
+// Whether the program is to end at the running handler's next wait.
+bool end_requested();
+
+// Runs a Click handler. A run-time error stops it and is reported in a message box once it has
+// stopped; the program goes on with every box as the handler left it. Input that arrives
+// while a handler runs (a click, a key, or another handler's call) takes its turn afterwards,
+// in its order: no handler starts while another runs.
 void dispatch(Form& form, ClickHandler handler);
 
 // Pushes every window's pending run-time drawing to the screen now.
