@@ -1,7 +1,9 @@
 #include "color.h"
 
 #include <QColor>
+#include <QPalette>
 #include <array>
+#include <utility>
 
 namespace rt {
 namespace {
@@ -50,6 +52,32 @@ QColor to_qcolor(Color color) {
         return QColor::fromRgb(kSystemColors[index]);
     }
     return QColor(int(color.value & 0xFF), int((color.value >> 8) & 0xFF), int((color.value >> 16) & 0xFF));
+}
+
+QPalette system_palette() {
+    auto sys = [](int index) { return to_qcolor(system_color(index)); };
+    QPalette palette(sys(15), sys(15));  // derives every role from the button face
+    constexpr std::pair<QPalette::ColorRole, int> kRoles[] = {
+        {QPalette::Window, 15},         {QPalette::WindowText, 8},       {QPalette::Base, 5},
+        {QPalette::AlternateBase, 22},  {QPalette::ToolTipBase, 24},     {QPalette::ToolTipText, 23},
+        {QPalette::PlaceholderText, 17}, {QPalette::Text, 8},            {QPalette::Button, 15},
+        {QPalette::ButtonText, 18},     {QPalette::BrightText, 14},      {QPalette::Light, 20},
+        {QPalette::Midlight, 22},       {QPalette::Mid, 16},             {QPalette::Dark, 16},
+        {QPalette::Shadow, 21},         {QPalette::Highlight, 13},       {QPalette::HighlightedText, 14},
+        {QPalette::Link, 26},           {QPalette::LinkVisited, 26},
+    };
+    for (const auto& [role, index] : kRoles) palette.setColor(role, sys(index));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, sys(17));
+    // Set every role explicitly, the derived ones too: a role left unset would be taken from
+    // the desktop's theme.
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            if (r != QPalette::NoRole) palette.setColor(g, r, palette.color(g, r));
+        }
+    return palette;
 }
 
 }  // namespace rt

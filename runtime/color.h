@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QColor;
+class QPalette;
 
 namespace rt {
 
@@ -32,5 +33,9 @@ inline constexpr int kInfoBackground = 0x18;
 
 // The colour on screen; an unknown system colour index shows as black.
 QColor to_qcolor(Color color);
+
+// Every colour role of every group from the system colour table, so that no desktop theme
+// (a dark one, say) shows through in faces, frames, texts and message boxes.
+QPalette system_palette();
 
 }  // namespace rt

@@ -3,13 +3,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
 #include <utility>
 
 namespace rt {
 namespace {
 
-// Carries a deferred call through the event queue, so that it keeps its place among the
-// events posted with it.
+// Carries a call through the event queue, so that it runs from the event loop in its turn.
 class CallEvent : public QEvent {
 public:
     static QEvent::Type kind() {
@@ -30,10 +31,10 @@ public:
     }
 };
 
-QObject* call_runner() {
+void post_call(std::function<void()> call) {
     static QPointer<CallRunner> runner;
     if (runner.isNull()) runner = new CallRunner(QCoreApplication::instance());
-    return runner;
+    QCoreApplication::postEvent(runner, new CallEvent(std::move(call)));
 }
 
 enum class Treatment { Pass, Hold, Refuse };
@@ -67,6 +68,44 @@ Treatment treatment_of(const QEvent* event) {
     }
 }
 
+// The delivery of the event, later. A mouse or wheel event's point is shared with the
+// device's state, which Qt goes on updating, so such an event is built anew from its values
+// right before it is sent; other events are copied.
+std::function<void()> delivery_of(QObject* receiver, const QEvent* event) {
+    QPointer<QObject> to(receiver);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto* e = static_cast<const QMouseEvent*>(event);
+            return [to, type = e->type(), local = e->position(), scene = e->scenePosition(),
+                    global = e->globalPosition(), button = e->button(), buttons = e->buttons(),
+                    modifiers = e->modifiers(), source = e->source(), device = e->pointingDevice()] {
+                QMouseEvent again(type, local, scene, global, button, buttons, modifiers, source, device);
+                if (!to.isNull()) QCoreApplication::sendEvent(to, &again);
+            };
+        }
+        case QEvent::Wheel: {
+            const auto* e = static_cast<const QWheelEvent*>(event);
+            return [to, local = e->position(), global = e->globalPosition(), pixels = e->pixelDelta(),
+                    angle = e->angleDelta(), buttons = e->buttons(), modifiers = e->modifiers(),
+                    phase = e->phase(), inverted = e->inverted(), source = e->source(),
+                    device = e->pointingDevice()] {
+                QWheelEvent again(local, global, pixels, angle, buttons, modifiers, phase, inverted, source,
+                                  device);
+                if (!to.isNull()) QCoreApplication::sendEvent(to, &again);
+            };
+        }
+        default: {
+            std::shared_ptr<QEvent> copy(event->clone());
+            return [to, copy] {
+                if (!to.isNull()) QCoreApplication::sendEvent(to, copy.get());
+            };
+        }
+    }
+}
+
 }  // namespace
 
 class InputHold::Filter : public QObject {
@@ -77,11 +116,10 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         const Treatment treatment = treatment_of(event);
         if (treatment == Treatment::Pass || !hold_.is_held_(receiver)) return false;
-        if (treatment == Treatment::Refuse) {
+        if (treatment == Treatment::Refuse)
             event->ignore();
-            return true;
-        }
-        hold_.held_.push_back(Held{receiver, std::unique_ptr<QEvent>(event->clone()), {}});
+        else
+            hold_.held_.push_back(delivery_of(receiver, event));
         return true;
     }
 
@@ -99,22 +137,33 @@ void InputHold::begin() {
     QCoreApplication::instance()->installEventFilter(filter_.get());
 }
 
-void InputHold::defer(std::function<void()> call) { held_.push_back(Held{{}, nullptr, std::move(call)}); }
+void InputHold::defer(std::function<void()> call) { held_.push_back(std::move(call)); }
 
 void InputHold::release() {
     filter_.reset();
-    std::vector<Held> held = std::exchange(held_, {});
-    for (Held& h : held) {
-        if (h.call)
-            QCoreApplication::postEvent(call_runner(), new CallEvent(std::move(h.call)));
-        else if (!h.receiver.isNull())
-            QCoreApplication::postEvent(h.receiver, h.event.release());
-    }
+    schedule();
 }
 
 void InputHold::discard() {
     filter_.reset();
     held_.clear();
+}
+
+void InputHold::schedule() {
+    if (scheduled_ || held_.empty()) return;
+    scheduled_ = true;
+    // Posting also wakes the event loop: what was held runs now, not at the next event.
+    post_call([this] { deliver_next(); });
+}
+
+void InputHold::deliver_next() {
+    scheduled_ = false;
+    if (active()) return;  // a handler runs again; its release goes on from here
+    if (held_.empty()) return;
+    const std::function<void()> next = std::move(held_.front());
+    held_.pop_front();
+    next();
+    schedule();
 }
 
 }  // namespace rt

@@ -2,15 +2,14 @@
 
 // While a handler runs, the user's input to the program's windows is held back: clicks, keys,
 // wheel turns, touches and access keys that arrive during its waits are kept, in their order,
-// and posted again when the handler has returned. Everything else the desktop sends (pings,
-// exposes, close requests, screen changes) is handled at once. Drops are refused meanwhile.
+// and delivered one after the other once the handler has returned. Everything else the desktop
+// sends (pings, exposes, close requests, screen changes) is handled at once. Drops are
+// refused meanwhile.
 
-#include <QPointer>
+#include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
 
-class QEvent;
 class QObject;
 
 namespace rt {
@@ -27,24 +26,23 @@ public:
 
     void begin();
     bool active() const { return filter_ != nullptr; }
-    // Runs the call after the held input that came before it.
+    // Runs the call in its turn, after the input held before it.
     void defer(std::function<void()> call);
-    // Stops holding and posts what was held, in its order.
+    // Stops holding; what was held is delivered from the event loop, one at a time, and waits
+    // again whenever what it started (another handler) holds input in turn.
     void release();
-    // Stops holding and drops what was held (the program ends).
+    // Stops holding and drops everything held (the program ends).
     void discard();
 
 private:
     class Filter;
-    struct Held {
-        QPointer<QObject> receiver;
-        std::unique_ptr<QEvent> event;  // or, without an event, the call
-        std::function<void()> call;
-    };
+    void schedule();
+    void deliver_next();
 
     IsHeld is_held_;
     std::unique_ptr<Filter> filter_;
-    std::vector<Held> held_;
+    std::deque<std::function<void()>> held_;
+    bool scheduled_ = false;
 };
 
 }  // namespace rt

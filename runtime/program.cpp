@@ -1,9 +1,9 @@
 #include "program.h"
 
 #include <QApplication>
-#include <QWindow>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QWindow>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -68,6 +68,9 @@ void report(Form& form, const RuntimeError& error) {
 void prepare_application() {
     install_font_substitutions();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Our own faces, texts and font, whatever the desktop's theme says.
+    QApplication::setPalette(system_palette());
+    QApplication::setFont(make_font(Font{}));
 }
 
 int run(int argc, char** argv, const Window& startup) {
