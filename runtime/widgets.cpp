@@ -4,7 +4,9 @@
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 
 #include "fonts.h"
@@ -102,11 +104,29 @@ Surface::Surface(const QFont& font, const QColor& fore, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     resize(parent->size());
-    const qreal ratio = parent->devicePixelRatioF();
+    // As sharp as the sharpest screen, so that the window stays sharp wherever it is moved;
+    // on a screen of a lower scale each pixel shown is one of the image's, never a blend.
+    qreal ratio = parent->devicePixelRatioF();
+    for (const QScreen* screen : QGuiApplication::screens()) ratio = qMax(ratio, screen->devicePixelRatio());
     image_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(ratio);
     image_.fill(Qt::transparent);
     font_.setStyleStrategy(QFont::NoAntialias);
+}
+
+void Surface::keep_up_with_screen() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio <= image_.devicePixelRatio()) return;
+    // A screen sharper than any before (plugged in, or its scale raised): what is drawn so
+    // far is enlarged pixel by pixel, without blending, and what follows is drawn sharp.
+    QImage sharper((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    sharper.setDevicePixelRatio(ratio);
+    sharper.fill(Qt::transparent);
+    QPainter p(&sharper);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(rect()), image_);
+    p.end();
+    image_ = std::move(sharper);
 }
 
 QPen Surface::pen(const QColor& color) const {
@@ -188,6 +208,7 @@ void Surface::flush() {
 
 void Surface::paintEvent(QPaintEvent* event) {
     dirty_ -= event->region();  // whatever repaints the surface has put that part on the screen
+    keep_up_with_screen();
     QPainter p(this);
     const qreal ratio = image_.devicePixelRatio();
     for (const QRect& r : event->region())

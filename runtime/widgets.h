@@ -84,6 +84,7 @@ protected:
 private:
     void mark(const QRectF& logical);
     QPen pen(const QColor& color) const;
+    void keep_up_with_screen();
 
     QImage image_;
     QRegion dirty_;
