@@ -58,13 +58,26 @@ QPalette system_palette() {
     auto sys = [](int index) { return to_qcolor(system_color(index)); };
     QPalette palette(sys(15), sys(15));  // derives every role from the button face
     constexpr std::pair<QPalette::ColorRole, int> kRoles[] = {
-        {QPalette::Window, 15},         {QPalette::WindowText, 8},       {QPalette::Base, 5},
-        {QPalette::AlternateBase, 22},  {QPalette::ToolTipBase, 24},     {QPalette::ToolTipText, 23},
-        {QPalette::PlaceholderText, 17}, {QPalette::Text, 8},            {QPalette::Button, 15},
-        {QPalette::ButtonText, 18},     {QPalette::BrightText, 14},      {QPalette::Light, 20},
-        {QPalette::Midlight, 22},       {QPalette::Mid, 16},             {QPalette::Dark, 16},
-        {QPalette::Shadow, 21},         {QPalette::Highlight, 13},       {QPalette::HighlightedText, 14},
-        {QPalette::Link, 26},           {QPalette::LinkVisited, 26},
+        {QPalette::Window, 15},
+        {QPalette::WindowText, 8},
+        {QPalette::Base, 5},
+        {QPalette::AlternateBase, 22},
+        {QPalette::ToolTipBase, 24},
+        {QPalette::ToolTipText, 23},
+        {QPalette::PlaceholderText, 17},
+        {QPalette::Text, 8},
+        {QPalette::Button, 15},
+        {QPalette::ButtonText, 18},
+        {QPalette::BrightText, 14},
+        {QPalette::Light, 20},
+        {QPalette::Midlight, 22},
+        {QPalette::Mid, 16},
+        {QPalette::Dark, 16},
+        {QPalette::Shadow, 21},
+        {QPalette::Highlight, 13},
+        {QPalette::HighlightedText, 14},
+        {QPalette::Link, 26},
+        {QPalette::LinkVisited, 26},
     };
     for (const auto& [role, index] : kRoles) palette.setColor(role, sys(index));
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})

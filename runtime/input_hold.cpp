@@ -44,7 +44,7 @@ Treatment treatment_of(const QEvent* event) {
         case QEvent::MouseMove:
             // A bare move only hovers; one with a button down is part of a drag and keeps its place.
             return static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton ? Treatment::Pass
-                                                                                      : Treatment::Hold;
+                                                                                     : Treatment::Hold;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:

@@ -3,8 +3,8 @@
 #include <qdrawutil.h>
 
 #include <QFontMetricsF>
-#include <QPaintEvent>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>

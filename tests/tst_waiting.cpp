@@ -1,0 +1,196 @@
+// The paced wait serves the desktop while the user's input waits for the handler: clicks, keys
+// and access keys made during a wait run after the handler, in their order; no handler starts
+// inside another; the main window's close box ends the handler at its wait; a second window
+// closed during a wait hides at once; a run-time error is reported after the handler.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+#include "pacing.h"
+#include "program.h"
+#include "test_support.h"
+
+namespace {
+
+struct Journal {
+    QStringList lines;
+    int depth = 0;                                  // handlers on the stack now
+    int max_depth = 0;                              // the most ever at once
+    int ends = 0;                                   // the program ended
+    const test::MessageBoxCloser* boxes = nullptr;  // closes the error boxes, counting them
+};
+Journal journal;
+
+// Every handler notes its start and end, so that one inside another shows.
+struct Entered {
+    explicit Entered(const char* name) : name(name) {
+        journal.max_depth = qMax(journal.max_depth, ++journal.depth);
+    }
+    ~Entered() { --journal.depth; }
+    const char* name;
+};
+
+void note(rt::Form&) {
+    Entered entered("note");
+    journal.lines << QStringLiteral("note");
+}
+
+// A second window, as a help window is.
+// clang-format off
+constexpr rt::Control kOtherControls[] = {
+    {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "Tamam", .left = 120, .top = 120,
+     .width = 1215, .height = 495, .on_click = note},
+};
+constexpr std::string_view kOtherTabOrder[] = {"Command1"};
+constexpr rt::Window kOther{.name = "Other", .caption = "Öteki", .width = 1500, .height = 800,
+                            .controls = kOtherControls, .tab_order = kOtherTabOrder};
+// clang-format on
+
+constexpr std::int64_t kWaitSteps = 4 * rt::kStepsPerTenthSecond;  // 0.4 s
+
+void wait_a_while(rt::Form& form) {
+    Entered entered("wait");
+    journal.lines << QStringLiteral("wait begins");
+    rt::idle_count(kWaitSteps);
+    journal.lines << QStringLiteral("wait ends, Text1 %1").arg(form.text("Text1"));
+    if (rt::is_loaded(kOther))
+        journal.lines << (rt::form(kOther).widget()->isVisible() ? QStringLiteral("other window shown")
+                                                                 : QStringLiteral("other window hidden"));
+}
+void read_box(rt::Form& form) {
+    Entered entered("read");
+    journal.lines << QStringLiteral("read %1").arg(form.text("Text1"));
+}
+void wait_then_fail(rt::Form&) {
+    Entered entered("fail");
+    rt::idle_count(kWaitSteps);
+    journal.lines << QStringLiteral("fails");
+    (void)(rt::Number(1) / rt::Number(0));
+}
+void note_boxes(rt::Form&) {
+    Entered entered("boxes");
+    journal.lines << QStringLiteral("after %1 box").arg(journal.boxes->count());
+}
+
+// clang-format off
+constexpr rt::Control kControls[] = {
+    {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "Bekle", .left = 120, .top = 120,
+     .width = 1215, .height = 495, .on_click = wait_a_while},
+    {.name = "Command2", .kind = rt::Kind::CommandButton, .text = "&Not", .left = 1440, .top = 120,
+     .width = 1215, .height = 495, .on_click = note},
+    {.name = "Command3", .kind = rt::Kind::CommandButton, .text = "Oku", .left = 2760, .top = 120,
+     .width = 1215, .height = 495, .on_click = read_box},
+    {.name = "Command4", .kind = rt::Kind::CommandButton, .text = "Hata", .left = 120, .top = 720,
+     .width = 1215, .height = 495, .on_click = wait_then_fail},
+    {.name = "Command5", .kind = rt::Kind::CommandButton, .text = "Kutu", .left = 1440, .top = 720,
+     .width = 1215, .height = 495, .on_click = note_boxes},
+    {.name = "Text1", .kind = rt::Kind::TextBox, .text = "12", .left = 2760, .top = 720,
+     .width = 1215, .height = 360},
+};
+constexpr std::string_view kTabOrder[] = {"Command1", "Command2", "Command3", "Command4", "Command5",
+                                          "Text1"};
+constexpr rt::Window kWaiting{.name = "Waiting", .caption = "Bekleme", .width = 4200, .height = 1500,
+                              .controls = kControls, .tab_order = kTabOrder};
+
+// clang-format on
+static_assert(rt::is_consistent(kWaiting) && rt::is_consistent(kOther));
+
+}  // namespace
+
+using Action = std::function<void(rt::Form&)>;
+Q_DECLARE_METATYPE(Action)
+
+class WaitingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        rt::prepare_application();
+        rt::set_end_hook([] { ++journal.ends; });
+    }
+    void init() {
+        journal = Journal{};
+        form_ = &rt::start(kWaiting);
+        QVERIFY(test::show_and_activate(form_->widget()));
+    }
+    void cleanup() { rt::unload_all(); }
+
+    // What the user does during the wait, and what the journal says once all has run.
+    void input_during_a_wait_runs_after_the_handler_data() {
+        QTest::addColumn<Action>("during_wait");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList wait = {"wait begins", "wait ends, Text1 12"};
+        QTest::newRow("a click on another button")
+            << Action([](rt::Form& f) { test::queue_click(f.control("Command2")); })
+            << wait + QStringList{"note"};
+        QTest::newRow("keys typed into a box, then a button that reads it") << Action([](rt::Form& f) {
+            test::type_text(f.control("Text1"), QStringLiteral("7ş"));
+            test::queue_click(f.control("Command3"));
+        }) << wait + QStringList{"read 7ş12"};  // typed where the cursor stood
+        QTest::newRow("an access key (Alt+N)")
+            << Action([](rt::Form& f) { QTest::keyClick(f.control("Command1"), Qt::Key_N, Qt::AltModifier); })
+            << wait + QStringList{"note"};
+        QTest::newRow("clicks keep their order") << Action([](rt::Form& f) {
+            test::queue_click(f.control("Command3"));
+            test::queue_click(f.control("Command2"));
+            test::queue_click(f.control("Command3"));
+        }) << wait + QStringList{"read 12", "note", "read 12"};
+        QTest::newRow("a click by another way than the pointer (an accessibility action)")
+            << Action([](rt::Form& f) { static_cast<QPushButton*>(f.control("Command2"))->click(); })
+            << wait + QStringList{"note"};
+        QTest::newRow("the running button clicked again: its handler runs once more, after")
+            << Action([](rt::Form& f) { static_cast<QPushButton*>(f.control("Command1"))->click(); })
+            << wait + wait;
+    }
+    void input_during_a_wait_runs_after_the_handler() {
+        QFETCH(Action, during_wait);
+        QFETCH(QStringList, expected);
+        QTimer::singleShot(100, form_->widget(), [this, during_wait] { during_wait(*form_); });
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTRY_COMPARE(journal.lines, expected);
+        QTest::qWait(100);  // and nothing more comes
+        QCOMPARE(journal.lines, expected);
+        QCOMPARE(journal.max_depth, 1);
+    }
+
+    void close_box_during_a_wait_ends_the_program() {
+        rt::show(kOther);
+        QTimer::singleShot(100, form_->widget(), [this] { form_->widget()->windowHandle()->close(); });
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        // The handler stopped at its wait, as end stops it, and every window closed.
+        QCOMPARE(journal.lines, QStringList{"wait begins"});
+        QCOMPARE(journal.ends, 1);
+        QVERIFY(!form_->widget()->isVisible());
+        QVERIFY(!rt::form(kOther).widget()->isVisible());
+    }
+
+    void closing_another_window_during_a_wait_hides_it_at_once() {
+        rt::show(kOther);
+        QVERIFY(QTest::qWaitForWindowExposed(rt::form(kOther).widget()));
+        QTimer::singleShot(100, form_->widget(), [] { rt::form(kOther).widget()->windowHandle()->close(); });
+        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QCOMPARE(journal.lines, (QStringList{"wait begins", "wait ends, Text1 12", "other window hidden"}));
+        QCOMPARE(journal.ends, 0);
+        QVERIFY(form_->widget()->isVisible());
+    }
+
+    void an_error_is_reported_after_the_handler_and_queued_input_follows_the_report() {
+        test::MessageBoxCloser closer;
+        journal.boxes = &closer;
+        QTimer::singleShot(100, form_->widget(), [this] { test::queue_click(form_->control("Command5")); });
+        QTest::mouseClick(form_->control("Command4"), Qt::LeftButton);
+        QTRY_COMPARE(journal.lines, (QStringList{"fails", "after 1 box"}));
+        QCOMPARE(closer.count(), 1);
+        QCOMPARE(closer.text(), rt::error_message(rt::ErrorCode::DivisionByZero));
+    }
+
+private:
+    rt::Form* form_ = nullptr;
+};
+
+QTEST_MAIN(WaitingTest)
+#include "tst_waiting.moc"
