@@ -76,6 +76,8 @@ void prepare_application() {
 int run(int argc, char** argv, const Window& startup) {
     // Programs take no arguments: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
+    // The desktop's theme (a dark one, its icons, its fonts) does not reach our windows.
+    QApplication::setDesktopSettingsAware(false);
     QApplication app(qt_argc, argv);
     prepare_application();
     start(startup);
