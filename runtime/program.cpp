@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <memory>
-#include <optional>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -57,13 +62,87 @@ bool belongs_to_a_form(QObject* receiver) {
     return false;
 }
 
-void report(Form& form, const RuntimeError& error) {
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), error_message(error.code()),
-                    QMessageBox::Ok, form.widget());
+// The Turkish report of whatever a handler, or Qt's own handling of an event, threw.
+QString report_of(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RuntimeError& error) {
+        return error_message(error.code());
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Bellek yetersiz:\n\nBu işlem için yeterli bellek yok.");
+    } catch (const std::exception& error) {
+        return QStringLiteral("İç hata:\n\nProgramda beklenmeyen bir hata oluştu (%1).")
+            .arg(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        return QStringLiteral("İç hata:\n\nProgramda beklenmeyen bir hata oluştu.");
+    }
+}
+
+void report(QWidget* over, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok, over);
     box.exec();
 }
 
+// Until the application object stands, Qt's messages are kept back. Should it fail to start
+// (no display, one that refuses us, no platform plugin), they follow a Turkish first line, and
+// the program ends with status 1: no core dump, no advice to reinstall.
+struct StartMessages {
+    const char* program = "";
+    bool started = false;
+    QStringList kept;
+};
+
+StartMessages& start_messages() {
+    static StartMessages instance;
+    return instance;
+}
+
+void write_line(const QString& line) {
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+}
+
+void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    StartMessages& m = start_messages();
+    if (m.started) {
+        write_line(qFormatLogMessage(type, context, message));
+        return;  // after a fatal message Qt aborts, as it should for a fault of ours
+    }
+    if (type != QtFatalMsg) {
+        m.kept << qFormatLogMessage(type, context, message);
+        return;
+    }
+    write_line(QStringLiteral("%1: pencere sistemine bağlanılamadı, program başlatılamıyor.")
+                   .arg(QString::fromLocal8Bit(m.program)));
+    for (const QString& line : std::as_const(m.kept)) write_line(line);
+    // Qt's own reason is its first sentence; what follows is advice for developers.
+    write_line(message.section(u'.', 0, 0).trimmed() + u'.');
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        // Not from a handler (dispatch has its own): from Qt's handling of an event, such as a
+        // paste too large for the memory left. The event is dropped; the program goes on.
+        const QString text = report_of(std::current_exception());
+        auto show = [text] {
+            Form* main = forms().main;
+            report(main != nullptr ? main->widget() : nullptr, text);
+        };
+        if (forms().running)
+            forms().hold.defer(show);
+        else
+            QTimer::singleShot(0, this, show);
+    }
+    return false;
+}
 
 void prepare_application() {
     install_font_substitutions();
@@ -76,9 +155,16 @@ void prepare_application() {
 int run(int argc, char** argv, const Window& startup) {
     // Programs take no arguments: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
+    if (argc > 0) {
+        const char* slash = std::strrchr(argv[0], '/');
+        start_messages().program = slash != nullptr ? slash + 1 : argv[0];
+    }
+    qInstallMessageHandler(handle_message);
     // The desktop's theme (a dark one, its icons, its fonts) does not reach our windows.
     QApplication::setDesktopSettingsAware(false);
-    QApplication app(qt_argc, argv);
+    Application app(qt_argc, argv);
+    start_messages().started = true;
+    for (const QString& line : std::exchange(start_messages().kept, {})) write_line(line);
     prepare_application();
     start(startup);
     const int code = QApplication::exec();
@@ -150,20 +236,21 @@ void dispatch(Form& form, ClickHandler handler) {
     }
     f.running = true;
     f.hold.begin();
-    std::optional<RuntimeError> error;
+    std::exception_ptr failure;
     bool ending = false;
+    // The one place where a handler's exceptions end.
     try {
         handler(form);
     } catch (const EndRequest&) {
         ending = true;
     } catch (const CutShort&) {
         // shows what was drawn, as at a normal return
-    } catch (const RuntimeError& e) {
-        error = e;
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!ending) {
         flush_drawings();
-        if (error) report(form, *error);
+        if (failure) report(form.widget(), report_of(failure));
     }
     f.running = false;
     if (ending || f.end_requested) {

@@ -3,12 +3,21 @@
 // A program's life: its windows (one default instance each, owned here), start, end, and the
 // runtime's part of every click.
 
+#include <QApplication>
 #include <functional>
 
 #include "form.h"
 #include "window_table.h"
 
 namespace rt {
+
+// The programs' application object. An exception that escapes Qt's own handling of an event
+// (outside any handler) is reported as a handler's would be, and the program goes on.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 // Fonts and style; must run before the first widget exists (tests call it too).
 void prepare_application();

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "pacing.h"
 #include "program.h"
@@ -71,6 +73,13 @@ void wait_then_fail(rt::Form&) {
     journal.lines << QStringLiteral("fails");
     (void)(rt::Number(1) / rt::Number(0));
 }
+// Fails in every way a handler can: the failure to raise is chosen by the test.
+std::function<void()> failure;
+void fail_some_way(rt::Form& form) {
+    Entered entered("fail some way");
+    form.set_text("Text1", QStringLiteral("değişti"));  // written before the failure: it stays
+    failure();
+}
 void note_boxes(rt::Form&) {
     Entered entered("boxes");
     journal.lines << QStringLiteral("after %1 box").arg(journal.boxes->count());
@@ -90,10 +99,12 @@ constexpr rt::Control kControls[] = {
      .width = 1215, .height = 495, .on_click = note_boxes},
     {.name = "Text1", .kind = rt::Kind::TextBox, .text = "12", .left = 2760, .top = 720,
      .width = 1215, .height = 360},
+    {.name = "Command6", .kind = rt::Kind::CommandButton, .text = "Boz", .left = 120, .top = 1320,
+     .width = 1215, .height = 495, .on_click = fail_some_way},
 };
 constexpr std::string_view kTabOrder[] = {"Command1", "Command2", "Command3", "Command4", "Command5",
                                           "Text1"};
-constexpr rt::Window kWaiting{.name = "Waiting", .caption = "Bekleme", .width = 4200, .height = 1500,
+constexpr rt::Window kWaiting{.name = "Waiting", .caption = "Bekleme", .width = 4200, .height = 2000,
                               .controls = kControls, .tab_order = kTabOrder};
 
 // clang-format on
@@ -188,9 +199,68 @@ private slots:
         QCOMPARE(closer.text(), rt::error_message(rt::ErrorCode::DivisionByZero));
     }
 
+    // Whatever a handler throws ends in one Turkish report; the program goes on, its boxes as
+    // the handler left them.
+    void any_failure_of_a_handler_is_reported_and_survived_data() {
+        QTest::addColumn<std::function<void()>>("raise");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("a run-time error")
+            << std::function<void()>([] { throw rt::RuntimeError(rt::ErrorCode::Overflow); })
+            << rt::error_message(rt::ErrorCode::Overflow);
+        QTest::newRow("memory exhausted") << std::function<void()>([] { throw std::bad_alloc(); })
+                                          << "Bellek yetersiz:\n\nBu işlem için yeterli bellek yok.";
+        QTest::newRow("a standard exception")
+            << std::function<void()>([] { throw std::length_error("basic_string::_M_create"); })
+            << "İç hata:\n\nProgramda beklenmeyen bir hata oluştu (basic_string::_M_create).";
+        QTest::newRow("something else thrown") << std::function<void()>([] { throw 42; })
+                                               << "İç hata:\n\nProgramda beklenmeyen bir hata oluştu.";
+    }
+    void any_failure_of_a_handler_is_reported_and_survived() {
+        QFETCH(std::function<void()>, raise);
+        QFETCH(QString, report);
+        failure = raise;
+        test::MessageBoxCloser closer;
+        QTest::mouseClick(form_->control("Command6"), Qt::LeftButton);
+        QTRY_COMPARE(closer.count(), 1);
+        QCOMPARE(closer.text(), report);
+        QCOMPARE(form_->text("Text1"), QStringLiteral("değişti"));
+        QCOMPARE(journal.ends, 0);
+        // and the program goes on
+        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QCOMPARE(journal.lines, QStringList{"note"});
+        QCOMPARE(closer.count(), 1);
+    }
+
+    // Memory running out in Qt's own handling of an event (a paste too large), not in a handler.
+    void a_failure_outside_the_handlers_is_reported_and_survived() {
+        struct Throws : QObject {
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::KeyPress) throw std::bad_alloc();
+                return false;
+            }
+        } throws;
+        QWidget* box = form_->control("Text1");
+        box->installEventFilter(&throws);
+        test::MessageBoxCloser closer;
+        QTest::keyClick(box, Qt::Key_A);
+        box->removeEventFilter(&throws);
+        QTRY_COMPARE(closer.count(), 1);
+        QCOMPARE(closer.text(), QStringLiteral("Bellek yetersiz:\n\nBu işlem için yeterli bellek yok."));
+        QCOMPARE(form_->text("Text1"), QStringLiteral("12"));
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_3);
+        QCOMPARE(form_->text("Text1"), QStringLiteral("123"));
+    }
+
 private:
     rt::Form* form_ = nullptr;
 };
 
-QTEST_MAIN(WaitingTest)
+// With the programs' own application object, which reports what escapes Qt's event handling.
+int main(int argc, char** argv) {
+    rt::Application app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    WaitingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_waiting.moc"
