@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "form2.h"
-#include "pacing.h"
 #include "program.h"
 
 namespace rotovane {

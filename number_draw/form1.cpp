@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "numbers.h"
-#include "pacing.h"
 #include "program.h"
 #include "random.h"
 

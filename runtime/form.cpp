@@ -13,6 +13,7 @@
 
 #include "fonts.h"
 #include "program.h"
+#include "seams.h"
 #include "widgets.h"
 
 namespace rt {
@@ -81,7 +82,8 @@ QString label_beside(const Window& table, const Control& box) {
     const Control* nearest = nullptr;
     for (const Control& c : table.controls) {
         const QRect l = twips_rect(c);
-        if (c.kind != Kind::Label || l.top() > b.bottom() || l.bottom() < b.top() || l.right() > b.left() + 30)
+        if (c.kind != Kind::Label || l.top() > b.bottom() || l.bottom() < b.top() ||
+            l.right() > b.left() + 30)
             continue;
         if (nearest == nullptr || l.right() > twips_rect(*nearest).right()) nearest = &c;
     }
@@ -323,15 +325,17 @@ void Form::line(double x1, double y1, double x2, double y2, Color color, LineKin
 }
 
 namespace {
-PrintObserver& print_observer() {
-    static PrintObserver observer;
+seams::PrintObserver& print_observer() {
+    static seams::PrintObserver observer;
     return observer;
 }
 }  // namespace
 
+namespace seams::detail {
 PrintObserver set_print_observer(PrintObserver observer) {
     return std::exchange(print_observer(), std::move(observer));
 }
+}  // namespace seams::detail
 
 // Run-time text is pixels only; screen readers get it as descriptions: of the shape it is
 // printed on (the numbers in the discs), else of the drawing area.

@@ -87,9 +87,4 @@ private:
     Surface* surface_;
 };
 
-// Test seam: told of every text that Print writes, at its position in twips, and of every Cls
-// (with an empty text).
-using PrintObserver = std::function<void(const Form&, const QString& text, double x, double y)>;
-PrintObserver set_print_observer(PrintObserver observer);
-
 }  // namespace rt

@@ -77,7 +77,8 @@ double parse_c_number(const std::string& text) {
     const double value = strtod_l(text.c_str(), nullptr, c_locale());
     if (!std::isinf(value)) return value;
     const long double wide = strtold_l(text.c_str(), nullptr, c_locale());
-    if (std::fabs(wide) < 1.797693134862325e308L) return std::copysign(std::numeric_limits<double>::max(), value);
+    if (std::fabs(wide) < 1.797693134862325e308L)
+        return std::copysign(std::numeric_limits<double>::max(), value);
     return value;
 }
 

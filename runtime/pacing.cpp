@@ -4,9 +4,6 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <thread>
-#include <utility>
-
-#include "program.h"
 
 namespace rt {
 namespace {
@@ -15,7 +12,6 @@ using Clock = std::chrono::steady_clock;
 
 struct Pacer {
     Clock::time_point deadline{};
-    IdleHook hook;
     QEventLoop* loop = nullptr;  // the wait in progress
     bool interrupted = false;
 };
@@ -79,19 +75,5 @@ void interrupt_wait() {
     p.interrupted = true;
     if (p.loop != nullptr) p.loop->quit();
 }
-
-void idle_count(std::int64_t steps) {
-    if (steps <= 0) return;
-    flush_drawings();
-    if (const IdleHook& hook = pacer().hook) {
-        hook(steps);
-        if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-    } else {
-        sleep_steps(steps);
-    }
-    if (end_requested()) end();
-}
-
-IdleHook set_idle_hook(IdleHook hook) { return std::exchange(pacer().hook, std::move(hook)); }
 
 }  // namespace rt

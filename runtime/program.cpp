@@ -17,18 +17,23 @@
 #include "fonts.h"
 #include "input_hold.h"
 #include "pacing.h"
+#include "seams.h"
 
 namespace rt {
 namespace {
 
-// Thrown by end() to leave the handler at once; caught by dispatch.
-struct EndRequest {};
+// Thrown to leave the handler at once; caught by dispatch. By end, and by a wait when the
+// program is to end, it ends the program too; by a wait that a test cuts short, it does not.
+struct HandlerStop {
+    bool ends_program = true;
+};
 
 bool belongs_to_a_form(QObject* receiver);
 
 struct Forms {
     std::vector<std::pair<const Window*, std::unique_ptr<Form>>> loaded;
-    EndHook end_hook;
+    seams::EndHook end_hook;
+    seams::IdleHook idle_hook;
     bool quitting = false;
     bool running = false;        // a handler is on the stack
     bool end_requested = false;  // by the main window's close box, while a handler runs
@@ -212,7 +217,19 @@ void show(const Window& table) {
     shown.show();
 }
 
-void end() { throw EndRequest{}; }
+void end() { throw HandlerStop{}; }
+
+void idle_count(std::int64_t steps) {
+    if (steps <= 0) return;
+    flush_drawings();
+    if (const seams::IdleHook& hook = forms().idle_hook) {
+        if (hook(steps) == seams::AfterWait::CutShort) throw HandlerStop{.ends_program = false};
+        if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+    } else {
+        sleep_steps(steps);
+    }
+    if (forms().end_requested) end();
+}
 
 void main_window_closed() {
     Forms& f = forms();
@@ -221,8 +238,6 @@ void main_window_closed() {
     f.end_requested = true;
     interrupt_wait();
 }
-
-bool end_requested() { return forms().end_requested; }
 
 void dispatch(Form& form, ClickHandler handler) {
     Forms& f = forms();
@@ -241,10 +256,8 @@ void dispatch(Form& form, ClickHandler handler) {
     // The one place where a handler's exceptions end.
     try {
         handler(form);
-    } catch (const EndRequest&) {
-        ending = true;
-    } catch (const CutShort&) {
-        // shows what was drawn, as at a normal return
+    } catch (const HandlerStop& stop) {
+        ending = stop.ends_program;  // else it shows what was drawn, as at a normal return
     } catch (...) {
         failure = std::current_exception();
     }
@@ -270,6 +283,9 @@ void unload_all() {
     forms().loaded.clear();
 }
 
+namespace seams::detail {
 EndHook set_end_hook(EndHook hook) { return std::exchange(forms().end_hook, std::move(hook)); }
+IdleHook set_idle_hook(IdleHook hook) { return std::exchange(forms().idle_hook, std::move(hook)); }
+}  // namespace seams::detail
 
 }  // namespace rt

@@ -4,7 +4,7 @@
 // runtime's part of every click.
 
 #include <QApplication>
-#include <functional>
+#include <cstdint>
 
 #include "form.h"
 #include "window_table.h"
@@ -36,14 +36,17 @@ void show(const Window& table);
 // Ends the program at once: the handler stops here, every window closes, the loop ends.
 [[noreturn]] void end();
 
+// The counted idle loop of a handler: everything drawn so far is pushed to the screen, then the
+// steps are waited for on the schedule, serving the desktop. When the program is asked to end
+// meanwhile (its main window's close box), the handler ends here, as at end.
+void idle_count(std::int64_t steps);
+
 // Closes every window and leaves the event loop: what end does once the handler has stopped.
 void quit();
 
 // The main window was closed (its close box, or the desktop's logout): the program ends, at
 // once if no handler runs, else at the handler's wait, as if it had called end there.
 void main_window_closed();
-// Whether the program is to end at the running handler's next wait.
-bool end_requested();
 
 // Runs a Click handler. A run-time error stops it and is reported in a message box once it has
 // stopped; the program goes on with every box as the handler left it. Input that arrives
@@ -56,9 +59,5 @@ void flush_drawings();
 
 // Destroys every window (tests, and the end of run).
 void unload_all();
-
-// Test seam: what end does after closing the windows (by default: leave the event loop).
-using EndHook = std::function<void()>;
-EndHook set_end_hook(EndHook hook);
 
 }  // namespace rt

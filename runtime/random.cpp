@@ -4,6 +4,8 @@
 #include <bit>
 #include <utility>
 
+#include "seams.h"
+
 namespace rt {
 
 void Random::reseed(double seed) {
@@ -34,7 +36,7 @@ namespace {
 
 struct Generator {
     Random random{time_of_day()};
-    RandomSource source;
+    seams::RandomSource source;
 };
 
 Generator& generator() {
@@ -51,8 +53,10 @@ float rnd() {
     return g.source ? g.source() : g.random.next();
 }
 
+namespace seams::detail {
 RandomSource set_random_source(RandomSource source) {
     return std::exchange(generator().source, std::move(source));
 }
+}  // namespace seams::detail
 
 }  // namespace rt

@@ -3,7 +3,6 @@
 // The pseudo-random generator and the time of day it is usually seeded with.
 
 #include <cstdint>
-#include <functional>
 
 namespace rt {
 
@@ -26,9 +25,5 @@ double time_of_day();
 // the next number of it.
 void randomize(double seed);
 float rnd();
-
-// Test seam: while set, rnd returns what the source gives instead of the generator's numbers.
-using RandomSource = std::function<float()>;
-RandomSource set_random_source(RandomSource source);
 
 }  // namespace rt

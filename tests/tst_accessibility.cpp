@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QTest>
 #include <deque>
+#include <optional>
 
 #include "../animation/form1.h"
 #include "../animation/form2.h"
@@ -13,6 +14,7 @@
 #include "pacing.h"
 #include "program.h"
 #include "random.h"
+#include "seams.h"
 
 Q_DECLARE_METATYPE(const rt::Window*)
 
@@ -31,8 +33,8 @@ class AccessibilityTest : public QObject {
 private slots:
     void initTestCase() { rt::prepare_application(); }
     void cleanup() {
-        rt::set_idle_hook({});
-        rt::set_random_source({});
+        idle_hook_.reset();
+        random_source_.reset();
         rt::unload_all();
     }
 
@@ -98,12 +100,12 @@ private slots:
         rt::Form& form = rt::start(vedovez::kForm1);
         std::deque<float> randoms = {0.0f};
         for (int n : {12, 7, 48, 1, 30, 25}) randoms.insert(randoms.end(), {float((n - 0.5) / 48), 0.5f});
-        rt::set_random_source([&] {
+        random_source_.emplace([&] {
             const float r = randoms.empty() ? 0.5f : randoms.front();
             if (!randoms.empty()) randoms.pop_front();
             return r;
         });
-        rt::set_idle_hook([](std::int64_t) {});
+        idle_hook_.emplace([](std::int64_t) {});
         QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
         const char* sorted[] = {"1", "7", "12", "25", "30", "48"};
         for (int k = 0; k < 6; ++k) {
@@ -117,6 +119,10 @@ private slots:
         QVERIFY(area);
         QCOMPARE(accessible_text(area, QAccessible::Description), QStringLiteral("12 7 48 1 30 25"));
     }
+
+private:
+    std::optional<rt::seams::IdleHookGuard> idle_hook_;
+    std::optional<rt::seams::RandomSourceGuard> random_source_;
 };
 
 QTEST_MAIN(AccessibilityTest)

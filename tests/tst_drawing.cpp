@@ -4,10 +4,12 @@
 
 #include <QFontMetricsF>
 #include <QTest>
+#include <optional>
 #include <vector>
 
 #include "pacing.h"
 #include "program.h"
+#include "seams.h"
 #include "test_support.h"
 
 namespace {
@@ -98,10 +100,10 @@ private slots:
         grabs_.clear();
         form_ = &rt::form(kCanvas);
         QVERIFY(test::show_and_activate(form_->widget()));
-        rt::set_idle_hook([this](std::int64_t) { grabs_.push_back(test::screen_image(form_->widget())); });
+        idle_hook_.emplace([this](std::int64_t) { grabs_.push_back(test::screen_image(form_->widget())); });
     }
     void cleanup() {
-        rt::set_idle_hook({});
+        idle_hook_.reset();
         rt::unload_all();
     }
 
@@ -189,7 +191,7 @@ private slots:
     }
 
     void clicks_during_waits_run_after_the_handler() {
-        rt::set_idle_hook([this](std::int64_t) {
+        idle_hook_.emplace([this](std::int64_t) {
             events.push_back(QStringLiteral("wait"));
             if (events.size() == 2) test::queue_click(form_->control("Command3"));
         });
@@ -203,7 +205,7 @@ private slots:
     }
 
     void a_handler_cut_short_stops_quietly() {
-        rt::set_idle_hook([](std::int64_t) { throw rt::CutShort{}; });
+        idle_hook_.emplace([](std::int64_t) { return rt::seams::AfterWait::CutShort; });
         test::MessageBoxCloser closer;
         QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
         QCOMPARE(events, std::vector<QString>{QStringLiteral("slow starts")});
@@ -214,7 +216,7 @@ private slots:
 
     void real_waits_take_their_time() {
         // Only that the wait really waits, not how precisely: that is the benchmark's business.
-        rt::set_idle_hook({});
+        idle_hook_.reset();
         QElapsedTimer timer;
         timer.start();
         rt::idle_count(rt::kStepsPerTenthSecond / 10);
@@ -224,6 +226,7 @@ private slots:
 private:
     rt::Form* form_ = nullptr;
     std::vector<QImage> grabs_;
+    std::optional<rt::seams::IdleHookGuard> idle_hook_;
 };
 
 QTEST_MAIN(DrawingTest)

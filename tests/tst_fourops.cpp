@@ -3,9 +3,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <optional>
 
 #include "form1.h"
 #include "program.h"
+#include "seams.h"
 #include "test_support.h"
 
 class FourOpsTest : public QObject {
@@ -14,7 +16,7 @@ class FourOpsTest : public QObject {
 private slots:
     void initTestCase() {
         rt::prepare_application();
-        rt::set_end_hook([this] { ++ended_; });
+        end_hook_.emplace([this] { ++ended_; });
     }
     void init() {
         ended_ = 0;
@@ -202,6 +204,7 @@ private:
 
     rt::Form* form_ = nullptr;
     int ended_ = 0;
+    std::optional<rt::seams::EndHookGuard> end_hook_;
 };
 
 QTEST_MAIN(FourOpsTest)

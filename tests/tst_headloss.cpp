@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <optional>
 
 #include "form1.h"
 #include "program.h"
+#include "seams.h"
 #include "test_support.h"
 
 class HeadlossTest : public QObject {
@@ -16,7 +18,7 @@ private slots:
     void initTestCase() {
         rt::prepare_application();
         // The box would report that the program ended; here it only counts.
-        rt::set_end_hook([this] { ++ended_; });
+        end_hook_.emplace([this] { ++ended_; });
     }
     void init() {
         ended_ = 0;
@@ -189,6 +191,7 @@ private:
 
     rt::Form* form_ = nullptr;
     int ended_ = 0;
+    std::optional<rt::seams::EndHookGuard> end_hook_;
 };
 
 QTEST_MAIN(HeadlossTest)

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTest>
+#include <optional>
 
 #include "../animation/form1.h"
 #include "../animation/form2.h"
@@ -17,6 +18,7 @@
 #include "../pressure_loss/form1.h"
 #include "pacing.h"
 #include "program.h"
+#include "seams.h"
 #include "test_support.h"
 
 Q_DECLARE_METATYPE(const rt::Window*)
@@ -76,11 +78,11 @@ class MonkeyTest : public QObject {
 private slots:
     void initTestCase() {
         rt::prepare_application();
-        rt::set_end_hook([this] { ended_ = true; });
+        end_hook_.emplace([this] { ended_ = true; });
         // The animation and the draw run without waiting, the animation cut short after a
         // revolution so that thousands of events stay within a minute.
-        rt::set_idle_hook([this](std::int64_t) {
-            if (++waits_ % 25 == 0) throw rt::CutShort{};
+        idle_hook_.emplace([this](std::int64_t) {
+            return ++waits_ % 25 == 0 ? rt::seams::AfterWait::CutShort : rt::seams::AfterWait::GoOn;
         });
     }
 
@@ -131,19 +133,20 @@ private slots:
             if (action < 40) {
                 const auto& controls = target->table().controls;
                 QWidget* control = target->control(controls[rng.bounded(int(controls.size()))].name);
-                const QPoint at(rng.bounded(qMax(1, control->width())), rng.bounded(qMax(1, control->height())));
+                const QPoint at(rng.bounded(qMax(1, control->width())),
+                                rng.bounded(qMax(1, control->height())));
                 QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
             } else if (action < 60) {
-                static const Qt::Key keys[] = {Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,
-                                               Qt::Key_Space,  Qt::Key_Escape,  Qt::Key_Backspace,
-                                               Qt::Key_Delete, Qt::Key_Left,    Qt::Key_Right,
-                                               Qt::Key_Home,   Qt::Key_End,     Qt::Key_Up,
-                                               Qt::Key_Down};
+                static const Qt::Key keys[] = {
+                    Qt::Key_Tab,    Qt::Key_Backtab,   Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space,
+                    Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,  Qt::Key_Right,
+                    Qt::Key_Home,   Qt::Key_End,       Qt::Key_Up,     Qt::Key_Down};
                 QTest::keyClick(focus ? focus : target->widget(), keys[rng.bounded(int(std::size(keys)))]);
             } else if (action < 70) {
-                static const Qt::Key letters[] = {Qt::Key_Y, Qt::Key_Ccedilla, Qt::Key_A, Qt::Key_H, Qt::Key_K};
-                QTest::keyClick(focus ? focus : target->widget(), letters[rng.bounded(int(std::size(letters)))],
-                                Qt::AltModifier);
+                static const Qt::Key letters[] = {Qt::Key_Y, Qt::Key_Ccedilla, Qt::Key_A, Qt::Key_H,
+                                                  Qt::Key_K};
+                QTest::keyClick(focus ? focus : target->widget(),
+                                letters[rng.bounded(int(std::size(letters)))], Qt::AltModifier);
             } else if (action < 88) {
                 if (focus) test::type_text(focus, random_text(rng).left(40));  // long texts are pasted
             } else if (action < 97) {
@@ -164,9 +167,10 @@ private slots:
                 const bool result_box = box->objectName() == QLatin1String("Text3") ||
                                         box->objectName() == QLatin1String("Text4");
                 if (!result_box)
-                    QVERIFY2(text_of(box) == before, qPrintable(QStringLiteral("%1 changed at event %2")
-                                                                    .arg(box->objectName())
-                                                                    .arg(events)));
+                    QVERIFY2(
+                        text_of(box) == before,
+                        qPrintable(
+                            QStringLiteral("%1 changed at event %2").arg(box->objectName()).arg(events)));
             }
         }
         qInfo("%s: %d events in %lld ms, %d restarts, %d error boxes", QTest::currentDataTag(), events,
@@ -178,6 +182,8 @@ private slots:
 private:
     bool ended_ = false;
     int waits_ = 0;
+    std::optional<rt::seams::IdleHookGuard> idle_hook_;
+    std::optional<rt::seams::EndHookGuard> end_hook_;
 };
 
 QTEST_MAIN(MonkeyTest)

@@ -13,6 +13,7 @@
 #include "numbers.h"
 #include "pacing.h"
 #include "random.h"
+#include "seams.h"
 
 using rt::Number;
 
@@ -62,8 +63,10 @@ private slots:
         QTest::newRow("non-ASCII digits") << "\u0663" << 0.0;
         QTest::newRow("hexadecimal is not read") << "0x1A" << 0.0;
         // Found by fuzzing: the largest double is shown as a text a little above it.
-        QTest::newRow("largest double as shown") << "1.79769313486232E+308" << std::numeric_limits<double>::max();
-        QTest::newRow("largest double, negative") << "-1.79769313486232E+308" << -std::numeric_limits<double>::max();
+        QTest::newRow("largest double as shown")
+            << "1.79769313486232E+308" << std::numeric_limits<double>::max();
+        QTest::newRow("largest double, negative")
+            << "-1.79769313486232E+308" << -std::numeric_limits<double>::max();
     }
     void text_to_number() {
         QFETCH(QString, text);
@@ -228,11 +231,12 @@ private slots:
 
     void random_source_replaces_the_generator() {
         float next = 0.25f;
-        const rt::RandomSource previous = rt::set_random_source([&] { return next; });
-        QCOMPARE(rt::rnd(), 0.25f);
-        next = 0.75f;
-        QCOMPARE(rt::rnd(), 0.75f);
-        rt::set_random_source(previous);
+        {
+            const rt::seams::RandomSourceGuard source([&] { return next; });
+            QCOMPARE(rt::rnd(), 0.25f);
+            next = 0.75f;
+            QCOMPARE(rt::rnd(), 0.75f);
+        }
         const float r = rt::rnd();
         QVERIFY(r >= 0.0f && r < 1.0f);
     }

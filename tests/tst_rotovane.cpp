@@ -5,12 +5,14 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "form1.h"
 #include "form2.h"
 #include "pacing.h"
 #include "program.h"
+#include "seams.h"
 #include "test_support.h"
 
 namespace {
@@ -67,13 +69,13 @@ private slots:
     void initTestCase() { rt::prepare_application(); }
     void init() {
         ended_ = 0;
-        rt::set_end_hook([this] { ++ended_; });
+        end_hook_.emplace([this] { ++ended_; });
         form_ = &rt::start(rotovane::kForm1);
         QVERIFY(test::show_and_activate(form_->widget()));
     }
     void cleanup() {
-        rt::set_end_hook({});
-        rt::set_idle_hook({});
+        end_hook_.reset();
+        idle_hook_.reset();
         rt::unload_all();
     }
 
@@ -159,7 +161,7 @@ private slots:
         QWidget* w = form_->widget();
         std::vector<std::int64_t> waits;
         std::vector<Ink> inks;
-        rt::set_idle_hook([&](std::int64_t steps) {
+        idle_hook_.emplace([&](std::int64_t steps) {
             const int picture = int(waits.size());
             waits.push_back(steps);
             const int theta = picture == 0 ? 0 : 15 * ((picture - 1) % 24);
@@ -213,7 +215,7 @@ private slots:
     void fixed_parts_and_pens() {
         QWidget* w = form_->widget();
         QImage first;
-        rt::set_idle_hook([&](std::int64_t) {
+        idle_hook_.emplace([&](std::int64_t) {
             if (first.isNull()) first = test::screen_image(w);
         });
         QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
@@ -278,7 +280,7 @@ private slots:
 
     void going_back_after_an_animation_leaves_an_empty_window() {
         QWidget* w = form_->widget();
-        rt::set_idle_hook([](std::int64_t) {});
+        idle_hook_.emplace([](std::int64_t) {});
         QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
         QVERIFY(ink_of(test::screen_image(w), w, 4515, 4000).blue > 0);
         QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
@@ -316,7 +318,7 @@ private slots:
     void clicks_during_the_animation_wait_for_it() {
         int waits = 0;
         bool help_during = false;
-        rt::set_idle_hook([&](std::int64_t) {
+        idle_hook_.emplace([&](std::int64_t) {
             if (++waits == 2) test::queue_click(form_->control("Command3"));
             help_during = help_during || rt::is_loaded(rotovane::kForm2);
         });
@@ -329,6 +331,8 @@ private slots:
 private:
     rt::Form* form_ = nullptr;
     int ended_ = 0;
+    std::optional<rt::seams::IdleHookGuard> idle_hook_;
+    std::optional<rt::seams::EndHookGuard> end_hook_;
 };
 
 QTEST_MAIN(RotovaneTest)

@@ -4,12 +4,14 @@
 #include <QFontMetricsF>
 #include <QTest>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "form1.h"
 #include "pacing.h"
 #include "program.h"
 #include "random.h"
+#include "seams.h"
 #include "test_support.h"
 
 namespace {
@@ -43,7 +45,7 @@ class VedovezTest : public QObject {
 private slots:
     void initTestCase() {
         rt::prepare_application();
-        rt::set_end_hook([this] { ++ended_; });
+        end_hook_.emplace([this] { ++ended_; });
     }
     void init() {
         ended_ = 0;
@@ -54,17 +56,17 @@ private slots:
         grabs_.clear();
         form_ = &rt::start(vedovez::kForm1);
         QVERIFY(test::show_and_activate(form_->widget()));
-        rt::set_random_source([this] {
+        random_source_.emplace([this] {
             if (randoms_.empty()) return 0.5f;
             const float r = randoms_.front();
             randoms_.pop_front();
             return r;
         });
-        rt::set_idle_hook([this](std::int64_t steps) {
+        idle_hook_.emplace([this](std::int64_t steps) {
             waits_.push_back(steps);
             grabs_.push_back(test::screen_image(form_->widget()));
         });
-        rt::set_print_observer([this](const rt::Form&, const QString& text, double x, double y) {
+        print_observer_.emplace([this](const rt::Form&, const QString& text, double x, double y) {
             log_ << (text.isEmpty() ? QStringLiteral("Cls") : text);
             if (text.isEmpty())
                 printed_.clear();
@@ -73,9 +75,9 @@ private slots:
         });
     }
     void cleanup() {
-        rt::set_print_observer({});
-        rt::set_idle_hook({});
-        rt::set_random_source({});
+        print_observer_.reset();
+        idle_hook_.reset();
+        random_source_.reset();
         rt::unload_all();
     }
 
@@ -216,7 +218,7 @@ private slots:
     }
 
     void real_generator_gives_six_different_numbers() {
-        rt::set_random_source({});
+        random_source_.reset();
         for (int round = 0; round < 20; ++round) {
             QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
             QCOMPARE(printed_.size(), std::size_t(12));
@@ -278,6 +280,10 @@ private:
     QStringList log_;
     std::vector<std::int64_t> waits_;
     std::vector<QImage> grabs_;
+    std::optional<rt::seams::IdleHookGuard> idle_hook_;
+    std::optional<rt::seams::EndHookGuard> end_hook_;
+    std::optional<rt::seams::RandomSourceGuard> random_source_;
+    std::optional<rt::seams::PrintObserverGuard> print_observer_;
 };
 
 QTEST_MAIN(VedovezTest)

@@ -10,10 +10,12 @@
 #include <QWindow>
 #include <functional>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "pacing.h"
 #include "program.h"
+#include "seams.h"
 #include "test_support.h"
 
 namespace {
@@ -121,7 +123,7 @@ class WaitingTest : public QObject {
 private slots:
     void initTestCase() {
         rt::prepare_application();
-        rt::set_end_hook([] { ++journal.ends; });
+        end_hook_.emplace([] { ++journal.ends; });
     }
     void init() {
         journal = Journal{};
@@ -254,6 +256,7 @@ private slots:
 
 private:
     rt::Form* form_ = nullptr;
+    std::optional<rt::seams::EndHookGuard> end_hook_;
 };
 
 // With the programs' own application object, which reports what escapes Qt's event handling.

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <optional>
 
 #include "program.h"
+#include "seams.h"
 #include "test_support.h"
 
 namespace {
@@ -93,13 +95,13 @@ private slots:
     void init() {
         clicks = {};
         ended_ = 0;
-        rt::set_end_hook([this] { ++ended_; });
+        end_hook_.emplace([this] { ++ended_; });
         form_ = &rt::form(kProbe);
         QVERIFY(test::show_and_activate(form_->widget()));
     }
     void cleanup() {
         rt::unload_all();
-        rt::set_end_hook({});
+        end_hook_.reset();
     }
 
     void window_is_its_table() {
@@ -290,6 +292,7 @@ private slots:
 private:
     rt::Form* form_ = nullptr;
     int ended_ = 0;
+    std::optional<rt::seams::EndHookGuard> end_hook_;
 };
 
 QTEST_MAIN(WindowTest)

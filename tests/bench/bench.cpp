@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "form1.h"
 #include "pacing.h"
 #include "program.h"
+#include "seams.h"
 
 extern char** environ;
 
@@ -79,7 +81,8 @@ double private_kb(pid_t pid) {
     char line[256];
     while (std::fgets(line, sizeof line, file)) {
         double kb = 0;
-        if (std::sscanf(line, "Private_Clean: %lf kB", &kb) == 1 || std::sscanf(line, "Private_Dirty: %lf kB", &kb) == 1)
+        if (std::sscanf(line, "Private_Clean: %lf kB", &kb) == 1 ||
+            std::sscanf(line, "Private_Dirty: %lf kB", &kb) == 1)
             total += kb;
     }
     std::fclose(file);
@@ -180,7 +183,8 @@ void animation_figures() {
     }
     std::vector<double> to_screen;
     auto last_wake = Clock::now();
-    rt::set_idle_hook([&](std::int64_t steps) {
+    std::optional<rt::seams::IdleHookGuard> hook;
+    hook.emplace([&](std::int64_t steps) {
         to_screen.push_back(ms(Clock::now() - last_wake));
         rt::sleep_steps(steps);
         last_wake = Clock::now();
@@ -190,7 +194,7 @@ void animation_figures() {
     QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = cpu_seconds() - cpu_before;
-    rt::set_idle_hook({});
+    hook.reset();
     if (!to_screen.empty()) to_screen.erase(to_screen.begin());  // the first follows the click itself
     std::printf(
         "animation   %zu pictures: wall %.2f s, CPU %.3f s (%.2f%%); to screen median %.3f ms, max %.3f ms\n",
