@@ -1,9 +1,9 @@
-#include "form1.h"
+#include "animation/form1.h"
 
 #include <cstdint>
 
-#include "form2.h"
-#include "program.h"
+#include "animation/form2.h"
+#include "runtime/program.h"
 
 namespace rotovane {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "numbers.h"
-#include "window_table.h"
+#include "runtime/numbers.h"
+#include "runtime/window_table.h"
 
 namespace rotovane {
 

@@ -1,7 +1,7 @@
-#include "form2.h"
+#include "animation/form2.h"
 
-#include "form1.h"
-#include "program.h"
+#include "animation/form1.h"
+#include "runtime/program.h"
 
 namespace rotovane {
 namespace {

@@ -1,11 +1,11 @@
-#include "form1.h"
+#include "number_draw/form1.h"
 
 #include <array>
 #include <utility>
 
-#include "numbers.h"
-#include "program.h"
-#include "random.h"
+#include "runtime/numbers.h"
+#include "runtime/program.h"
+#include "runtime/random.h"
 
 namespace vedovez {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_table.h"
+#include "runtime/window_table.h"
 
 namespace vedovez {
 

@@ -1,4 +1,4 @@
-#include "form1.h"
-#include "program.h"
+#include "number_draw/form1.h"
+#include "runtime/program.h"
 
 int main(int argc, char** argv) { return rt::run(argc, argv, vedovez::kForm1); }

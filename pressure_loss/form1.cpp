@@ -1,7 +1,7 @@
-#include "form1.h"
+#include "pressure_loss/form1.h"
 
-#include "numbers.h"
-#include "program.h"
+#include "runtime/numbers.h"
+#include "runtime/program.h"
 
 namespace headloss {
 namespace {

@@ -1,4 +1,4 @@
-#include "color.h"
+#include "runtime/color.h"
 
 #include <QColor>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "runtime/fonts.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "form.h"
+#include "runtime/form.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "fonts.h"
-#include "program.h"
-#include "seams.h"
-#include "widgets.h"
+#include "runtime/fonts.h"
+#include "runtime/program.h"
+#include "runtime/seams.h"
+#include "runtime/widgets.h"
 
 namespace rt {
 

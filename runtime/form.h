@@ -15,9 +15,9 @@
 #include <string_view>
 #include <variant>
 
-#include "color.h"
-#include "numbers.h"
-#include "window_table.h"
+#include "runtime/color.h"
+#include "runtime/numbers.h"
+#include "runtime/window_table.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "pacing.h"
+#include "runtime/pacing.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "program.h"
+#include "runtime/program.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "fonts.h"
-#include "input_hold.h"
-#include "pacing.h"
-#include "seams.h"
+#include "runtime/fonts.h"
+#include "runtime/input_hold.h"
+#include "runtime/pacing.h"
+#include "runtime/seams.h"
 
 namespace rt {
 namespace {

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <cstdint>
 
-#include "form.h"
-#include "window_table.h"
+#include "runtime/form.h"
+#include "runtime/window_table.h"
 
 namespace rt {
 

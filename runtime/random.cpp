@@ -1,10 +1,10 @@
-#include "random.h"
+#include "runtime/random.h"
 
 #include <QTime>
 #include <bit>
 #include <utility>
 
-#include "seams.h"
+#include "runtime/seams.h"
 
 namespace rt {
 

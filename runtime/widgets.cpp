@@ -1,4 +1,4 @@
-#include "widgets.h"
+#include "runtime/widgets.h"
 
 #include <qdrawutil.h>
 
@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "fonts.h"
+#include "runtime/fonts.h"
 
 namespace rt {
 

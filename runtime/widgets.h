@@ -12,7 +12,7 @@
 #include <QRegion>
 #include <QWidget>
 
-#include "window_table.h"
+#include "runtime/window_table.h"
 
 namespace rt {
 

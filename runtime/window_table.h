@@ -8,9 +8,12 @@
 #include <span>
 #include <string_view>
 
-#include "color.h"
+#include "runtime/color.h"
 
 namespace rt {
+
+// Twips per logical pixel: Qt lays out at 96 logical dots per inch.
+inline constexpr double kTwipsPerPixel = 15.0;
 
 class Form;
 using ClickHandler = void (*)(Form&);

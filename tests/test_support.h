@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "fonts.h"
+#include "runtime/window_table.h"
 
 namespace test {
 

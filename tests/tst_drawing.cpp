@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "pacing.h"
-#include "program.h"
-#include "seams.h"
-#include "test_support.h"
+#include "runtime/pacing.h"
+#include "runtime/program.h"
+#include "runtime/seams.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ private slots:
         // Column 4 begins three average characters from the left edge; the number begins
         // after its sign place.
         // Columns are the width of an average character: between the narrowest and widest letters.
-        const double column = form_->column_width() / 15;
+        const double column = form_->column_width() / rt::kTwipsPerPixel;
         QVERIFY(column > fm.horizontalAdvance(QLatin1Char('i')) &&
                 column < fm.horizontalAdvance(QLatin1Char('m')));
         const double column4 = (3 * column + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
@@ -187,7 +187,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 vs %2").arg(twelve).arg(column12)));
         // After the last item the position is at the start of the next line.
         QCOMPARE(form_->current_x(), 0.0);
-        QCOMPARE(form_->current_y(), 1200 + fm.height() * 15);
+        QCOMPARE(form_->current_y(), 1200 + fm.height() * rt::kTwipsPerPixel);
     }
 
     void clicks_during_waits_run_after_the_handler() {

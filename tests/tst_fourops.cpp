@@ -5,10 +5,10 @@
 #include <QTest>
 #include <optional>
 
-#include "form1.h"
-#include "program.h"
-#include "seams.h"
-#include "test_support.h"
+#include "four_ops/form1.h"
+#include "runtime/program.h"
+#include "runtime/seams.h"
+#include "tests/test_support.h"
 
 class FourOpsTest : public QObject {
     Q_OBJECT

@@ -11,15 +11,15 @@
 #include <QTest>
 #include <optional>
 
-#include "../animation/form1.h"
-#include "../animation/form2.h"
-#include "../four_ops/form1.h"
-#include "../number_draw/form1.h"
-#include "../pressure_loss/form1.h"
-#include "pacing.h"
-#include "program.h"
-#include "seams.h"
-#include "test_support.h"
+#include "animation/form1.h"
+#include "animation/form2.h"
+#include "four_ops/form1.h"
+#include "number_draw/form1.h"
+#include "pressure_loss/form1.h"
+#include "runtime/pacing.h"
+#include "runtime/program.h"
+#include "runtime/seams.h"
+#include "tests/test_support.h"
 
 Q_DECLARE_METATYPE(const rt::Window*)
 

@@ -9,11 +9,11 @@
 #include <functional>
 #include <limits>
 
-#include "color.h"
-#include "numbers.h"
-#include "pacing.h"
-#include "random.h"
-#include "seams.h"
+#include "runtime/color.h"
+#include "runtime/numbers.h"
+#include "runtime/pacing.h"
+#include "runtime/random.h"
+#include "runtime/seams.h"
 
 using rt::Number;
 

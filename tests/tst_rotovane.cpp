@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "form1.h"
-#include "form2.h"
-#include "pacing.h"
-#include "program.h"
-#include "seams.h"
-#include "test_support.h"
+#include "animation/form1.h"
+#include "animation/form2.h"
+#include "runtime/pacing.h"
+#include "runtime/program.h"
+#include "runtime/seams.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Ink {
 
 Ink ink_of(const QImage& image, QWidget* window, double centre_x, double centre_y) {
     Ink ink;
-    const double twips_per_device_pixel = 15.0 / window->devicePixelRatioF();
+    const double twips_per_device_pixel = rt::kTwipsPerPixel / window->devicePixelRatioF();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const double tx = (x + 0.5) * twips_per_device_pixel, ty = (y + 0.5) * twips_per_device_pixel;
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(waits.front(), std::int64_t(999777));
         for (std::size_t i = 1; i < waits.size(); ++i) QCOMPARE(waits[i], std::int64_t(2555555));
 
-        const double pen = 3 * 15;  // half a pen of 5 pixels and a pixel's slack, in twips
+        const double pen = 3 * rt::kTwipsPerPixel;  // half a pen of 5 pixels and a pixel's slack, in twips
         for (std::size_t i = 0; i < inks.size(); ++i) {
             const Ink& ink = inks[i];
             const int theta = i == 0 ? 0 : int(15 * ((i - 1) % 24));

@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "form1.h"
-#include "pacing.h"
-#include "program.h"
-#include "random.h"
-#include "seams.h"
-#include "test_support.h"
+#include "number_draw/form1.h"
+#include "runtime/pacing.h"
+#include "runtime/program.h"
+#include "runtime/random.h"
+#include "runtime/seams.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -125,10 +125,10 @@ private slots:
         QFont line_font = form_->widget()->font();
         line_font.setPointSizeF(11);
         line_font.setBold(true);
-        const double end =
-            printed_[5].x / 15 + QFontMetricsF(line_font).horizontalAdvance(QStringLiteral(" 25"));
+        const double end = printed_[5].x / rt::kTwipsPerPixel +
+                           QFontMetricsF(line_font).horizontalAdvance(QStringLiteral(" 25"));
         QVERIFY2(end < form_->widget()->width(), qPrintable(QString::number(end)));
-        QVERIFY(line_ink(image, qFloor(printed_[5].x / 15), form_->widget()->width()) > 0);
+        QVERIFY(line_ink(image, qFloor(printed_[5].x / rt::kTwipsPerPixel), form_->widget()->width()) > 0);
     }
 
     void the_line_fits_with_two_digits_in_the_last_column() {
@@ -138,8 +138,8 @@ private slots:
         QFont line_font = form_->widget()->font();
         line_font.setPointSizeF(11);
         line_font.setBold(true);
-        const double end =
-            printed_[5].x / 15 + QFontMetricsF(line_font).horizontalAdvance(QStringLiteral(" 48"));
+        const double end = printed_[5].x / rt::kTwipsPerPixel +
+                           QFontMetricsF(line_font).horizontalAdvance(QStringLiteral(" 48"));
         QVERIFY2(end <= 394, qPrintable(QString::number(end)));
         // The step before the draw is skipped when its count is 0.
         QCOMPARE(waits_.front(), std::int64_t(100));
@@ -191,10 +191,11 @@ private slots:
         const qreal ratio = w->devicePixelRatioF();
         const QRect disc = form_->control("Shape1")->geometry();
         int leftmost = image.width();
-        for (int y = qRound(1900 / 15.0 * ratio); y < qRound((1900 / 15.0 + fm.height()) * ratio); ++y)
+        for (int y = qRound(1900 / rt::kTwipsPerPixel * ratio);
+             y < qRound((1900 / rt::kTwipsPerPixel + fm.height()) * ratio); ++y)
             for (int px = qRound(disc.left() * ratio); px < qRound(disc.right() * ratio); ++px)
                 if (test::rgb(image, QPoint(px, y)) == 0xFFFFFFu) leftmost = qMin(leftmost, px);
-        const double expected = (x / 15 + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
+        const double expected = (x / rt::kTwipsPerPixel + fm.horizontalAdvance(QLatin1Char(' '))) * ratio;
         QVERIFY2(leftmost >= qFloor(expected) - 1 && leftmost <= expected + 3 * ratio,
                  qPrintable(QStringLiteral("%1 vs %2").arg(leftmost).arg(expected)));
     }

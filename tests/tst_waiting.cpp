@@ -13,10 +13,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "pacing.h"
-#include "program.h"
-#include "seams.h"
-#include "test_support.h"
+#include "runtime/pacing.h"
+#include "runtime/program.h"
+#include "runtime/seams.h"
+#include "tests/test_support.h"
 
 namespace {
 

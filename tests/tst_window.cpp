@@ -10,9 +10,9 @@
 #include <QTest>
 #include <optional>
 
-#include "program.h"
-#include "seams.h"
-#include "test_support.h"
+#include "runtime/program.h"
+#include "runtime/seams.h"
+#include "tests/test_support.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "form1.h"
-#include "pacing.h"
-#include "program.h"
-#include "seams.h"
+#include "animation/form1.h"
+#include "runtime/pacing.h"
+#include "runtime/program.h"
+#include "runtime/seams.h"
 
 extern char** environ;
 

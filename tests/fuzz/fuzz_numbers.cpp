@@ -13,13 +13,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "numbers.h"
+#include "runtime/numbers.h"
 
 namespace {
 
 std::string fifteen_digits(double v) {
     std::array<char, 40> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::scientific, 14);
+    auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::scientific, 14);
     return std::string(buffer.data(), result.ptr);
 }
 
