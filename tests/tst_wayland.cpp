@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -167,6 +167,25 @@ InBetween in_between(const QImage& image, const QRegion& area) {
         }
     }
     return found;
+}
+
+// Logical pixels of the drawing (blocks of scale x scale device pixels from the window's corner)
+// that are not of one colour: none where a picture drawn for a lower scale is enlarged.
+int finer_than_logical(const QImage& image, const QRegion& area, int scale) {
+    int count = 0;
+    for (const QRect& r : area) {
+        const QRect inside = r & image.rect();
+        for (int y = inside.top(); y + scale - 1 <= inside.bottom(); y += scale)
+            for (int x = inside.left(); x + scale - 1 <= inside.right(); x += scale) {
+                const QRgb corner = image.pixel(x, y) & 0xFFFFFF;
+                bool mixed = false;
+                for (int dy = 0; dy < scale && !mixed; ++dy)
+                    for (int dx = 0; dx < scale && !mixed; ++dx)
+                        mixed = (image.pixel(x + dx, y + dy) & 0xFFFFFF) != corner;
+                count += mixed;
+            }
+    }
+    return count;
 }
 
 // The drawing's part of rotovane's window, in pixels of an output of this scale.
@@ -416,7 +435,7 @@ private slots:
         // Every sample of the animation, and its final still picture, which stays.
         const QRegion area = drawing_area(scale);
         int samples = 0, samples_with_blends = 0, pictures = 0;
-        InBetween worst, final_picture;
+        InBetween worst;
         Piston last;
         QElapsedTimer since;
         qint64 last_change = 0;
@@ -430,23 +449,27 @@ private slots:
                 last = piston;
                 last_change = since.elapsed();
             }
-            final_picture = in_between(image, area);
+            const InBetween found = in_between(image, area);
             ++samples;
-            samples_with_blends += final_picture.count > 0;
-            if (final_picture.count > worst.count) worst = final_picture;
+            samples_with_blends += found.count > 0;
+            if (found.count > worst.count) worst = found;
             const auto settled = std::chrono::milliseconds(kSettled).count();
             if (pictures > 0 && since.elapsed() - last_change > settled) break;
             if (pictures == 0 && since.elapsed() > 5000) break;
             if (since.elapsed() > std::chrono::milliseconds(kAnimationLimit).count()) break;
             std::this_thread::sleep_for(kSharpnessPeriod);
         }
+        const QImage still = grab(shown.window, client);
+        const InBetween in_still = in_between(still, area);
+        if (in_still.count > worst.count) worst = in_still;
+        const int finer = finer_than_logical(still, area, scale);
         qInfo(
             "rotovane on output X%d (scale %d, window %dx%d at %d,%d): %d pictures seen in %d samples; "
-            "in-between pixels in %d samples, at most %d (the first at %d,%d: #%06x), %d in the final "
-            "picture",
+            "in-between pixels in %d samples, at most %d (the first at %d,%d: #%06x); the final picture "
+            "has %d, and %d logical pixels of more than one colour",
             output + 1, scale, client.width(), client.height(), client.x(), client.y(), pictures, samples,
             samples_with_blends, worst.count, worst.first.x(), worst.first.y(), worst.first_colour,
-            final_picture.count);
+            in_still.count, finer);
 
         const bool ended = end_program(program);
         stop(weston);
@@ -459,6 +482,10 @@ private slots:
                                 .arg(worst.first.x())
                                 .arg(worst.first.y())
                                 .arg(worst.first_colour, 6, 16, QLatin1Char('0'))));
+        if (scale > 1)
+            QVERIFY2(finer > 0,
+                     qPrintable(
+                         QStringLiteral("the drawing at scale %1 is a scale 1 picture enlarged").arg(scale)));
         QVERIFY2(ended, "the program did not end from its close button");
         QCOMPARE(program.exitCode(), 0);
     }
