@@ -1,4 +1,4 @@
 #include "animation/form1.h"
 #include "runtime/program.h"
 
-int main(int argc, char** argv) { return rt::run(argc, argv, rotovane::kForm1); }
+int main(int argc, char** argv) { return rt::run(argc, argv, rotovane::kForm1, "rotovane"); }

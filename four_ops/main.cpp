@@ -1,4 +1,4 @@
 #include "four_ops/form1.h"
 #include "runtime/program.h"
 
-int main(int argc, char** argv) { return rt::run(argc, argv, fourops::kForm1); }
+int main(int argc, char** argv) { return rt::run(argc, argv, fourops::kForm1, "fourops"); }

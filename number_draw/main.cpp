@@ -1,4 +1,4 @@
 #include "number_draw/form1.h"
 #include "runtime/program.h"
 
-int main(int argc, char** argv) { return rt::run(argc, argv, vedovez::kForm1); }
+int main(int argc, char** argv) { return rt::run(argc, argv, vedovez::kForm1, "Vedovez"); }

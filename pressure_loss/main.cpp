@@ -1,4 +1,4 @@
 #include "pressure_loss/form1.h"
 #include "runtime/program.h"
 
-int main(int argc, char** argv) { return rt::run(argc, argv, headloss::kForm1); }
+int main(int argc, char** argv) { return rt::run(argc, argv, headloss::kForm1, "headloss"); }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/accessibility.h"
 #include "runtime/fonts.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
@@ -75,9 +76,8 @@ QString without_access_key(QString caption) {
     return caption;
 }
 
-// The text of the label that stands left of a box on the same line: "Su hızı  (m/s)  :" names
-// its box "Su hızı (m/s)".
-QString label_beside(const Window& table, const Control& box) {
+// The label that stands left of a box on the same line, if any.
+const Control* label_left_of(const Window& table, const Control& box) {
     const QRect b = twips_rect(box);
     const Control* nearest = nullptr;
     for (const Control& c : table.controls) {
@@ -87,6 +87,12 @@ QString label_beside(const Window& table, const Control& box) {
             continue;
         if (nearest == nullptr || l.right() > twips_rect(*nearest).right()) nearest = &c;
     }
+    return nearest;
+}
+
+// The text of that label: "Su hızı  (m/s)  :" names its box "Su hızı (m/s)".
+QString label_beside(const Window& table, const Control& box) {
+    const Control* nearest = label_left_of(table, box);
     if (nearest == nullptr) return {};
     QString text = qstring(nearest->text).simplified();
     if (text.endsWith(u':')) text.chop(1);
@@ -123,6 +129,18 @@ QWidget* make_windowless(const Control& c, QWidget* parent) {
     return label;
 }
 
+// Frames, circles and bevels in the standard greys whatever the window's colour: the style
+// derives them from the window role, which a control otherwise takes from its window.
+void standard_frames(QPalette& palette) {
+    palette.setColor(QPalette::Window, color_or(std::nullopt, sys::kButtonFace));
+}
+
+// A control's own text colour, while it is enabled; dimmed, it keeps the system's grey text.
+void own_text_color(QPalette& palette, QPalette::ColorRole role, const QColor& color) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, role, color);
+}
+
 QWidget* make_control(const Control& c, QWidget* parent) {
     switch (c.kind) {
         case Kind::CommandButton: {
@@ -134,7 +152,8 @@ QWidget* make_control(const Control& c, QWidget* parent) {
                     : new QPushButton(qstring(c.text), parent);
             button->setAutoDefault(true);  // Enter presses the focused button
             QPalette palette = button->palette();
-            palette.setColor(QPalette::ButtonText, color_or(c.fore_color, sys::kButtonText));
+            standard_frames(palette);
+            own_text_color(palette, QPalette::ButtonText, color_or(c.fore_color, sys::kButtonText));
             button->setPalette(palette);
             return button;
         }
@@ -155,16 +174,18 @@ QWidget* make_control(const Control& c, QWidget* parent) {
                 box = edit;
             }
             QPalette palette = box->palette();
+            standard_frames(palette);
             palette.setColor(QPalette::Base, color_or(c.back_color, 0x05));
-            palette.setColor(QPalette::Text, color_or(c.fore_color, sys::kWindowText));
+            own_text_color(palette, QPalette::Text, color_or(c.fore_color, sys::kWindowText));
             box->setPalette(palette);
             return box;
         }
         case Kind::OptionButton: {
             auto* option = new OptionButton(qstring(c.text), parent);
             QPalette palette = option->palette();
+            standard_frames(palette);
             palette.setColor(QPalette::Button, color_or(c.back_color, sys::kButtonFace));
-            palette.setColor(QPalette::WindowText, color_or(c.fore_color, sys::kButtonText));
+            own_text_color(palette, QPalette::WindowText, color_or(c.fore_color, sys::kButtonText));
             option->setPalette(palette);
             option->setAutoFillBackground(true);
             return option;
@@ -217,9 +238,12 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
     for (const Control& c : table.controls)
         if (is_windowless(c.kind)) add(c, make_windowless(c, &w));
     surface_ = new Surface(make_font(table.font), color_or(table.fore_color, sys::kButtonText), &w);
+    // Named, for a screen reader, only while it holds run-time text.
     surface_->setAccessibleName(QStringLiteral("Çizim alanı"));
     for (const Control& c : table.controls)
         if (!is_windowless(c.kind)) add(c, make_control(c, &w));
+    auto* access_keys = new AccessKeys(&w);
+    for (const auto& entry : w.controls) access_keys->watch(entry.second);
 
     for (const Control& c : table.controls) {
         if (c.on_click == nullptr) continue;
@@ -231,9 +255,16 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
         });
     }
 
+    // A label is its box's, for screen readers as for the eye.
+    for (const Control& c : table.controls)
+        if (c.kind == Kind::TextBox)
+            if (const Control* label = label_left_of(table, c))
+                static_cast<QLabel*>(control(label->name))->setBuddy(control(c.name));
+
     QWidget* previous = nullptr;
     for (std::string_view name : table.tab_order) {
         QWidget* widget = control(name);
+        if (!widget->isEnabled()) continue;  // dimmed, it refuses the focus too
         widget->setFocusPolicy(qobject_cast<QLabel*>(widget) ? Qt::TabFocus : Qt::StrongFocus);
         if (previous) QWidget::setTabOrder(previous, widget);
         previous = widget;
@@ -242,6 +273,8 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
         QWidget* widget = control(name);
         if (widget->isEnabled()) {
             widget->setFocus();
+            // Where the Tab cycle begins, for the order in which screen readers list the controls.
+            w.setProperty(kTabStartProperty, QVariant::fromValue<QObject*>(widget));
             break;
         }
     }
@@ -280,6 +313,7 @@ void Form::set_text(std::string_view name, const QString& text) {
     } else {
         qFatal("%.*s has no text", int(name.size()), name.data());
     }
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget)) note_change(widget);
 }
 
 bool Form::value(std::string_view name) const {
@@ -314,10 +348,12 @@ double Form::current_y() const { return surface_->current_y; }
 double Form::column_width() const { return surface_->column_width() * kTwipsPerPixel; }
 
 void Form::circle(double x, double y, double radius, std::optional<Color> color) {
+    note_figure();
     surface_->circle(float(x), float(y), float(radius), color ? to_qcolor(*color) : surface_->fore_color());
 }
 
 void Form::line(double x1, double y1, double x2, double y2, Color color, LineKind kind) {
+    note_figure();
     if (kind == LineKind::Box)
         surface_->box(float(x1), float(y1), float(x2), float(y2), to_qcolor(color));
     else
@@ -338,22 +374,34 @@ PrintObserver set_print_observer(PrintObserver observer) {
 }  // namespace seams::detail
 
 // Run-time text is pixels only; screen readers get it as descriptions: of the shape it is
-// printed on (the numbers in the discs), else of the drawing area.
+// printed on (the numbers in the discs), else of the drawing area. Both are named by it too
+// ("1. sayı dairesi: 7"), and it is announced when the handler returns.
 void Form::describe(const QString& printed, double x, double y) {
     const QString text = printed.trimmed();
     if (text.isEmpty()) return;
     const QPoint inside(qRound(x) + 30, qRound(y) + 30);
     for (const Control& c : table_.controls)
-        if (c.kind == Kind::Shape && twips_rect(c).contains(inside))
-            return control(c.name)->setAccessibleDescription(text);
+        if (c.kind == Kind::Shape && twips_rect(c).contains(inside)) {
+            QWidget* shape = control(c.name);
+            shape->setAccessibleDescription(text);
+            return note_change(shape);
+        }
     surface_->setAccessibleDescription((surface_->accessibleDescription() + u' ' + text).trimmed());
+    note_change(surface_);
 }
 
 void Form::clear_drawing() {
     surface_->clear();
-    surface_->setAccessibleDescription(QString());
-    for (const Control& c : table_.controls)
-        if (c.kind == Kind::Shape) control(c.name)->setAccessibleDescription(QString());
+    if (!surface_->accessibleDescription().isEmpty()) {
+        surface_->setAccessibleDescription(QString());
+        forget_change(surface_);
+    }
+    for (const Control& c : table_.controls) {
+        QWidget* shape = c.kind == Kind::Shape ? control(c.name) : nullptr;
+        if (shape == nullptr || shape->accessibleDescription().isEmpty()) continue;
+        shape->setAccessibleDescription(QString());
+        forget_change(shape);
+    }
 }
 
 void Form::cls() {

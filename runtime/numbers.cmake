@@ -6,3 +6,6 @@ add_library(numbers STATIC
 )
 target_include_directories(numbers PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(numbers PUBLIC Qt6::Core)
+if(TARGET project_settings)
+  target_link_libraries(numbers PRIVATE project_settings)
+endif()

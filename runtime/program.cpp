@@ -1,9 +1,13 @@
 #include "runtime/program.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/accessibility.h"
 #include "runtime/fonts.h"
 #include "runtime/input_hold.h"
 #include "runtime/pacing.h"
@@ -84,7 +89,8 @@ QString report_of(const std::exception_ptr& failure) {
 }
 
 void report(QWidget* over, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok, over);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Hata"), text, QMessageBox::Ok, over);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
     box.exec();
 }
 
@@ -126,6 +132,52 @@ void handle_message(QtMsgType type, const QMessageLogContext& context, const QSt
     std::_Exit(1);
 }
 
+// Pushes every window's pending run-time drawing to the screen now.
+void flush_drawings() {
+    for (auto& entry : forms().loaded) entry.second->flush();
+}
+
+// Closes every window and leaves the event loop: what end does once the handler has stopped.
+void quit() {
+    Forms& f = forms();
+    if (f.quitting) return;  // closing the windows comes back here from the main window
+    f.quitting = true;
+    f.end_requested = false;
+    for (auto& entry : f.loaded) entry.second->widget()->close();
+    f.quitting = false;
+    if (f.end_hook)
+        f.end_hook();
+    else
+        QCoreApplication::exit(0);
+}
+
+// The program's icon, built into it one file a size (:/icon/<n>x<n>/apps/<program>.png). Each
+// is read as the PNG it is: left to guess, Qt would load every image plugin it has to ask them.
+QIcon program_icon() {
+    QIcon icon;
+    for (QDirIterator it(QStringLiteral(":/icon"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        icon.addPixmap(QPixmap::fromImage(QImage(it.next(), "PNG")));
+    return icon;
+}
+
+// Reading the icon loads Qt's image plugins, a few milliseconds that are no reason to show the
+// main window later: the windows get the icon right after the main window's first paint.
+void give_icon_once_painted(QWidget* main) {
+    struct AfterPaint : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                deleteLater();
+                QTimer::singleShot(0, qApp, [] { QApplication::setWindowIcon(program_icon()); });
+            }
+            return false;
+        }
+    };
+    auto* filter = new AfterPaint;
+    filter->setParent(main);
+    main->installEventFilter(filter);
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -155,9 +207,15 @@ void prepare_application() {
     // Our own faces, texts and font, whatever the desktop's theme says.
     QApplication::setPalette(system_palette());
     QApplication::setFont(make_font(Font{}));
+    install_accessibility();
+    // Qt's own texts (the buttons of a message box, a box's context menu) in Turkish whatever
+    // the user's locale, from Qt's translation built into the program.
+    static QTranslator qt_turkish;
+    if (qt_turkish.isEmpty() && qt_turkish.load(QStringLiteral(":/translations/qtbase_tr.qm")))
+        QCoreApplication::installTranslator(&qt_turkish);
 }
 
-int run(int argc, char** argv, const Window& startup) {
+int run(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
     // Programs take no arguments: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
     if (argc > 0) {
@@ -170,8 +228,11 @@ int run(int argc, char** argv, const Window& startup) {
     Application app(qt_argc, argv);
     start_messages().started = true;
     for (const QString& line : std::exchange(start_messages().kept, {})) write_line(line);
+    // Who the program is to the desktop: its entry, and the icon built into it.
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(desktop_name.data(), qsizetype(desktop_name.size())));
     prepare_application();
-    start(startup);
+    give_icon_once_painted(start(startup).widget());
     const int code = QApplication::exec();
     unload_all();
     return code;
@@ -183,19 +244,6 @@ Form& start(const Window& startup) {
     main.set_ends_program_on_close(true);
     main.show();
     return main;
-}
-
-void quit() {
-    Forms& f = forms();
-    if (f.quitting) return;  // closing the windows comes back here from the main window
-    f.quitting = true;
-    f.end_requested = false;
-    for (auto& entry : f.loaded) entry.second->widget()->close();
-    f.quitting = false;
-    if (f.end_hook)
-        f.end_hook();
-    else
-        QCoreApplication::exit(0);
 }
 
 Form& form(const Window& table) {
@@ -222,6 +270,7 @@ void end() { throw HandlerStop{}; }
 void idle_count(std::int64_t steps) {
     if (steps <= 0) return;
     flush_drawings();
+    note_wait();
     if (const seams::IdleHook& hook = forms().idle_hook) {
         if (hook(steps) == seams::AfterWait::CutShort) throw HandlerStop{.ends_program = false};
         if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
@@ -251,6 +300,7 @@ void dispatch(Form& form, ClickHandler handler) {
     }
     f.running = true;
     f.hold.begin();
+    begin_news(form.widget());
     std::exception_ptr failure;
     bool ending = false;
     // The one place where a handler's exceptions end.
@@ -263,6 +313,7 @@ void dispatch(Form& form, ClickHandler handler) {
     }
     if (!ending) {
         flush_drawings();
+        end_news();  // what it changed out of the user's focus, told once it has returned
         if (failure) report(form.widget(), report_of(failure));
     }
     f.running = false;
@@ -272,10 +323,6 @@ void dispatch(Form& form, ClickHandler handler) {
         return;
     }
     f.hold.release();
-}
-
-void flush_drawings() {
-    for (auto& entry : forms().loaded) entry.second->flush();
 }
 
 void unload_all() {

@@ -22,8 +22,10 @@ public:
 // Fonts and style; must run before the first widget exists (tests call it too).
 void prepare_application();
 
-// Creates the startup window from its table, shows it, and runs the event loop.
-int run(int argc, char** argv, const Window& startup);
+// Creates the startup window from its table, shows it, and runs the event loop. desktop_name
+// is the program's desktop entry without ".desktop" (its app id on Wayland); the icon built
+// into the program under :/icon is every window's that has none of its own.
+int run(int argc, char** argv, const Window& startup, std::string_view desktop_name);
 
 // Creates and shows the startup window (run does this; tests call it themselves).
 Form& start(const Window& startup);
@@ -41,11 +43,8 @@ void show(const Window& table);
 // meanwhile (its main window's close box), the handler ends here, as at end.
 void idle_count(std::int64_t steps);
 
-// Closes every window and leaves the event loop: what end does once the handler has stopped.
-void quit();
-
-// The main window was closed (its close box, or the desktop's logout): the program ends, at
-// once if no handler runs, else at the handler's wait, as if it had called end there.
+// For the runtime: the main window was closed (its close box, or the desktop's logout). The
+// program ends, at once if no handler runs, else at the handler's wait, as at end there.
 void main_window_closed();
 
 // Runs a Click handler. A run-time error stops it and is reported in a message box once it has
@@ -53,9 +52,6 @@ void main_window_closed();
 // while a handler runs (a click, a key, or another handler's call) takes its turn afterwards,
 // in its order: no handler starts while another runs.
 void dispatch(Form& form, ClickHandler handler);
-
-// Pushes every window's pending run-time drawing to the screen now.
-void flush_drawings();
 
 // Destroys every window (tests, and the end of run).
 void unload_all();

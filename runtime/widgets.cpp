@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -58,6 +59,69 @@ OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButt
 
 void OptionButton::nextCheckState() {
     if (!isChecked()) setChecked(true);
+}
+
+void OptionButton::keyPressEvent(QKeyEvent* event) {
+    int step = 0;
+    switch (event->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Right: step = 1; break;
+        case Qt::Key_Up:
+        case Qt::Key_Left: step = -1; break;
+        default: return QRadioButton::keyPressEvent(event);
+    }
+    // The group in the window's focus order, starting here.
+    QList<OptionButton*> group{this};
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        auto* option = dynamic_cast<OptionButton*>(w);
+        if (option != nullptr && option->parentWidget() == parentWidget() && option->isEnabled() &&
+            option->isVisibleTo(window()) && (option->focusPolicy() & Qt::TabFocus))
+            group.append(option);
+    }
+    OptionButton* next = group[(step + group.size()) % group.size()];
+    next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    next->click();
+}
+
+namespace {
+
+// The access key of a button's caption: the character after a single "&".
+QChar access_key(const QString& caption) {
+    for (qsizetype i = caption.indexOf(u'&'); i >= 0 && i + 1 < caption.size();
+         i = caption.indexOf(u'&', i + 2))
+        if (caption[i + 1] != u'&') return caption[i + 1];
+    return {};
+}
+
+bool same_letter(QChar a, QChar b) { return a.toUpper() == b.toUpper() || a.toLower() == b.toLower(); }
+
+}  // namespace
+
+AccessKeys::AccessKeys(QWidget* window) : QObject(window), window_(window) { watch(window); }
+
+bool AccessKeys::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::AltModifier)) return false;
+    // The letter pressed: the text when it has one (its case follows Shift and Caps Lock), else
+    // the key's own character.
+    const QString text = key->text();
+    QChar letter;
+    if (!text.isEmpty() && text[0].isLetterOrNumber())
+        letter = text[0];
+    else if (key->key() > 0x20 && key->key() < 0xFFFF && QChar(key->key()).isLetterOrNumber())
+        letter = QChar(key->key());
+    if (!letter.isNull())
+        for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {
+            const QChar own = access_key(button->text());
+            if (own.isNull() || !same_letter(own, letter) || !button->isEnabled() ||
+                !button->isVisibleTo(window_))
+                continue;
+            button->animateClick();
+            return true;
+        }
+    // No access key: the chord does nothing, and types nothing.
+    return !letter.isNull() || (!text.isEmpty() && text[0].isPrint());
 }
 
 ShapeWidget::ShapeWidget(ShapeKind kind, std::optional<QColor> fill, QWidget* parent)

@@ -31,13 +31,31 @@ private:
 
 // One of a window's option buttons, which form one group: selecting one clears the others, and
 // clicking the selected one keeps it. Unlike Qt's exclusive radio buttons, Tab visits every one
-// of them in the window's focus order.
+// of them in the window's focus order. An arrow key moves to the next (Down, Right) or previous
+// (Up, Left) option button of the group in that order, round the ends, and selects it.
 class OptionButton : public QRadioButton {
 public:
     OptionButton(const QString& caption, QWidget* parent);
 
 protected:
     void nextCheckState() override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Alt chords on one window, watched on the window and each of its controls. Alt with a button's
+// access key presses that button whatever the letter's case (Shift, Caps Lock); Qt's own
+// shortcut has already taken the plain chord. Any other Alt chord does nothing: it never types
+// into a box. AltGr is not Alt and types as usual.
+class AccessKeys : public QObject {
+public:
+    explicit AccessKeys(QWidget* window);
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
 };
 
 class ShapeWidget : public QWidget {

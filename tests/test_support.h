@@ -2,6 +2,7 @@
 
 // Helpers shared by the tests: real pixels of a window, real input, and message boxes.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -87,17 +88,21 @@ public:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr) return;
             text_ = box->text();
+            buttons_.clear();
+            for (QAbstractButton* button : box->buttons()) buttons_ << button->text();
             ++count_;
             box->accept();
         });
         timer_.start();
     }
     QString text() const { return text_; }
+    QStringList buttons() const { return buttons_; }  // the captions of the last box's buttons
     int count() const { return count_; }
 
 private:
     QTimer timer_;
     QString text_;
+    QStringList buttons_;
     int count_ = 0;
 };
 

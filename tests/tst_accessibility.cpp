@@ -120,7 +120,144 @@ private slots:
         QCOMPARE(accessible_text(area, QAccessible::Description), QStringLiteral("12 7 48 1 30 25"));
     }
 
+    // Each kind of object in the role a screen reader expects of it.
+    void roles_data() {
+        QTest::addColumn<const rt::Window*>("window");
+        QTest::addColumn<QString>("control");  // empty: the window itself
+        QTest::addColumn<int>("role");
+        auto row = [](const char* tag, const rt::Window& w, const char* control, QAccessible::Role role) {
+            QTest::newRow(tag) << &w << QString::fromUtf8(control) << int(role);
+        };
+        row("a window is a frame", headloss::kForm1, "", QAccessible::Window);
+        row("option button", fourops::kForm1, "Option4", QAccessible::RadioButton);
+        row("single-line box", fourops::kForm1, "Text1", QAccessible::EditableText);
+        row("disc", vedovez::kForm1, "Shape1", QAccessible::Graphic);
+        row("button", vedovez::kForm1, "Command1", QAccessible::Button);
+    }
+    void roles() {
+        QFETCH(const rt::Window*, window);
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        rt::Form& form = rt::form(*window);
+        QWidget* widget = control.isEmpty() ? form.widget() : form.control(control.toStdString());
+        QCOMPARE(int(QAccessible::queryAccessibleInterface(widget)->role()), role);
+    }
+
+    void an_option_button_is_checked_when_selected() {
+        rt::Form& form = rt::start(fourops::kForm1);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form.control("Option4"));
+        QVERIFY(face->state().checkable);
+        QVERIFY(!face->state().checked);
+        QTest::mouseClick(form.control("Option4"), Qt::LeftButton);
+        QVERIFY(face->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(form.control("Option1"))->state().checked);
+    }
+
+    // A reader asks for the word or sentence at the very end of a box's text: it gets the last
+    // one, at once (Qt's own search never ended there).
+    void a_box_answers_at_the_end_of_its_text_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("boundary");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a number is one word") << "1.5" << int(QAccessible::WordBoundary) << "1.5";
+        QTest::newRow("word after words") << "iki sözcük" << int(QAccessible::WordBoundary) << "sözcük";
+        QTest::newRow("sentence") << "Bir. İki" << int(QAccessible::SentenceBoundary) << "İki";
+        QTest::newRow("line") << "250.00" << int(QAccessible::LineBoundary) << "250.00";
+    }
+    void a_box_answers_at_the_end_of_its_text() {
+        QFETCH(QString, text);
+        QFETCH(int, boundary);
+        QFETCH(QString, expected);
+        rt::Form& form = rt::form(headloss::kForm1);
+        form.set_text("Text1", text);
+        QAccessibleTextInterface* face =
+            QAccessible::queryAccessibleInterface(form.control("Text1"))->textInterface();
+        QVERIFY(face);
+        int start = -1, end = -1;
+        const QString got =
+            face->textAtOffset(int(text.size()), QAccessible::TextBoundaryType(boundary), &start, &end);
+        QCOMPARE(got, expected);
+        QCOMPARE(end, int(text.size()));
+    }
+
+    // The discs are named by their numbers after a draw, the line by what it shows; Cls takes
+    // both back. The drawing area has no name, and is not shown to a reader, while empty.
+    void the_draw_names_the_discs() {
+        rt::Form& form = rt::start(vedovez::kForm1);
+        QWidget* area = nullptr;
+        for (QWidget* child : form.widget()->findChildren<QWidget*>())
+            if (child->accessibleName() == QStringLiteral("Çizim alanı")) area = child;
+        QVERIFY(area);
+        QAccessibleInterface* area_face = QAccessible::queryAccessibleInterface(area);
+        QCOMPARE(area_face->text(QAccessible::Name), QString());
+        QVERIFY(area_face->state().invisible);
+        std::deque<float> randoms = {0.0f};
+        for (int n : {12, 7, 48, 1, 30, 25}) randoms.insert(randoms.end(), {float((n - 0.5) / 48), 0.5f});
+        random_source_.emplace([&] {
+            const float r = randoms.empty() ? 0.5f : randoms.front();
+            if (!randoms.empty()) randoms.pop_front();
+            return r;
+        });
+        idle_hook_.emplace([](std::int64_t) {});
+        QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
+        QCOMPARE(accessible_text(form.control("Shape1"), QAccessible::Name),
+                 QStringLiteral("1. sayı dairesi: 1"));
+        QCOMPARE(accessible_text(form.control("Shape6"), QAccessible::Name),
+                 QStringLiteral("6. sayı dairesi: 48"));
+        QCOMPARE(area_face->text(QAccessible::Name), QStringLiteral("Çizim alanı: 12 7 48 1 30 25"));
+        QVERIFY(!area_face->state().invisible);
+        QCOMPARE(notification(form),
+                 QStringLiteral("Çizim alanı: 12 7 48 1 30 25. 1. sayı dairesi: 1. "
+                                "2. sayı dairesi: 7. 3. sayı dairesi: 12. 4. sayı dairesi: 25. "
+                                "5. sayı dairesi: 30. 6. sayı dairesi: 48"));
+        form.cls();
+        QCOMPARE(accessible_text(form.control("Shape1"), QAccessible::Name),
+                 QStringLiteral("1. sayı dairesi"));
+        QCOMPARE(area_face->text(QAccessible::Name), QString());
+    }
+
+    // A result written into a box without the focus is announced once the handler returns.
+    void a_result_is_announced() {
+        rt::Form& form = rt::start(headloss::kForm1);
+        QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
+        QCOMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü (mmSS): 250.00"));
+    }
+
+    // A window lists its controls in Tab order, then the rest by place, top to bottom; a label
+    // is its box's, both ways.
+    void a_window_lists_its_controls_as_seen() {
+        rt::Form& form = rt::start(headloss::kForm1);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.widget());
+        QStringList names;
+        for (int i = 0; i < window->childCount(); ++i) names << window->child(i)->text(QAccessible::Name);
+        QCOMPARE(names.mid(0, 5), (QStringList{"Hesapla", "Çık", "Su hızı (m/s)", "Toplam kısi",
+                                               "Sonuç: yerel basınç düşümü (mmSS)"}));
+        QCOMPARE(names.indexOf(QStringLiteral("Su hızı  (m/s)  :")) < names.indexOf(QStringLiteral("mmSS")),
+                 true);
+        for (int i = 0; i < window->childCount(); ++i) QCOMPARE(window->indexOfChild(window->child(i)), i);
+        const auto labelled =
+            QAccessible::queryAccessibleInterface(form.control("Text1"))->relations(QAccessible::Label);
+        QCOMPARE(labelled.size(), 1);
+        QCOMPARE(labelled.first().first->object(), static_cast<QObject*>(form.control("Label1")));
+    }
+
+    void a_disabled_box_takes_no_focus() {
+        rt::Form& form = rt::form(rotovane::kForm2);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form.control("Text1"));
+        QVERIFY(!face->state().focusable);
+        QVERIFY(face->state().multiLine);
+    }
+
 private:
+    static QString notification(rt::Form& form) {
+        for (QWidget* child : form.widget()->findChildren<QWidget*>()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
+            if (face != nullptr && face->role() == QAccessible::Notification && child->isVisible())
+                return face->text(QAccessible::Name);
+        }
+        return QStringLiteral("<no notification>");
+    }
+
     std::optional<rt::seams::IdleHookGuard> idle_hook_;
     std::optional<rt::seams::RandomSourceGuard> random_source_;
 };

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <optional>
 
@@ -193,6 +195,110 @@ private slots:
         QTRY_COMPARE(form_->text("Text3"), QStringLiteral("9"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Ccedilla, Qt::AltModifier);
         QTRY_COMPARE(ended_, 1);
+    }
+
+    // "İŞLEM &YAP" from a box, whatever the letter's case; with no option selected it empties
+    // Text3. A chord of no access key neither presses nor types.
+    void alt_chords_from_a_box_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");  // what the keyboard gives, Shift and Caps Lock applied
+        QTest::addColumn<QString>("result");
+        const int alt = Qt::AltModifier, alt_shift = Qt::AltModifier | Qt::ShiftModifier;
+        QTest::newRow("Alt+Y") << int(Qt::Key_Y) << alt << "y"
+                               << "";
+        QTest::newRow("Alt+Shift+Y") << int(Qt::Key_Y) << alt_shift << "Y"
+                                     << "";
+        QTest::newRow("Alt+Y with Caps Lock") << int(Qt::Key_Y) << alt << "Y"
+                                              << "";
+        QTest::newRow("Alt+G types nothing") << int(Qt::Key_G) << alt << "g"
+                                             << "Text3";
+    }
+    void alt_chords_from_a_box() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        auto* edit = qobject_cast<QLineEdit*>(form_->control("Text1"));
+        edit->end(false);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(250);  // an access key shows the button pressed for a moment
+        QCOMPARE(form_->text("Text3"), result);
+        QCOMPARE(edit->text(), QStringLiteral("Text1"));
+    }
+
+    // An arrow key moves through the option buttons in the window's order, round the ends,
+    // and selects the one it lands on.
+    void arrow_keys_select_options_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Down from Option1") << "Option1" << int(Qt::Key_Down) << "Option2";
+        QTest::newRow("Right from Option2") << "Option2" << int(Qt::Key_Right) << "Option3";
+        QTest::newRow("Up from Option3") << "Option3" << int(Qt::Key_Up) << "Option2";
+        QTest::newRow("Left from Option2") << "Option2" << int(Qt::Key_Left) << "Option1";
+        QTest::newRow("Down from Option4 round to Option1") << "Option4" << int(Qt::Key_Down) << "Option1";
+        QTest::newRow("Up from Option1 round to Option4") << "Option1" << int(Qt::Key_Up) << "Option4";
+    }
+    void arrow_keys_select_options() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        QWidget* start = form_->control(from.toStdString());
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), form_->control(to.toStdString()));
+        for (const char* name : {"Option1", "Option2", "Option3", "Option4"})
+            QCOMPARE(form_->value(name), to == QLatin1String(name));
+    }
+
+    void tab_and_space_on_options() {
+        form_->control("Option1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form_->control("Option2"));
+        QVERIFY(!form_->value("Option1") && !form_->value("Option2"));  // Tab only visits
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(form_->value("Option2"));
+    }
+
+    // Frames and circles in the standard greys, as on a grey window, whatever the yellow.
+    void frames_are_grey_on_the_yellow_window() {
+        static const rt::Window grey = [] {
+            rt::Window window = fourops::kForm1;
+            window.name = "Grey";
+            window.back_color = std::nullopt;
+            return window;
+        }();
+        rt::Form& plain = rt::form(grey);
+        QVERIFY(test::show_and_activate(plain.widget()));
+        const QImage on_grey = test::screen_image(plain.widget());
+        plain.hide();  // where no window manager places them, the two windows overlap
+        form_->widget()->repaint();
+        QVERIFY(test::show_and_activate(form_->widget()));
+        const QImage on_yellow = test::screen_image(form_->widget());
+        const qreal ratio = form_->widget()->devicePixelRatioF();
+        auto device_rect = [&](const char* name) {
+            const QRect r = form_->control(name)->geometry();
+            return QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+        };
+        // The top edge of Text2's frame, away from its rounded corners.
+        const QRect box = device_rect("Text2");
+        for (int x = box.left() + box.width() / 4; x < box.right() - box.width() / 4; ++x) {
+            const QPoint at(x, box.top());
+            QCOMPARE(test::rgb(on_yellow, at), test::rgb(on_grey, at));
+            const QColor c = QColor::fromRgb(test::rgb(on_yellow, at));
+            QVERIFY(c.red() == c.green() && c.green() == c.blue() && c.red() < 0xE0);
+        }
+        // Option3's circle, on its own yellow in both windows.
+        QWidget* option = form_->control("Option3");
+        QStyleOptionButton style_option;
+        style_option.initFrom(option);
+        const QRect indicator =
+            option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style_option, option);
+        const QRect circle =
+            QRectF((QPointF(option->pos() + indicator.topLeft())) * ratio, QSizeF(indicator.size()) * ratio)
+                .toAlignedRect();
+        QCOMPARE(on_yellow.copy(circle), on_grey.copy(circle));
     }
 
 private:

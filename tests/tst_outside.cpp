@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +24,91 @@ struct Started {
     QString window;
     QPoint origin;
 };
+
+// A program read as a screen reader reads it: started by atspi_probe.py inside a session bus
+// of its own, with the accessibility bus that the bus starts on demand. Each answer is the
+// probe's lines for one command.
+class ScreenReader {
+public:
+    // Empty when it runs; else why not.
+    QString start(const QString& program) {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
+            return QStringLiteral("dbus-run-session is not installed");
+        process_.start(QStringLiteral("dbus-run-session"),
+                       {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), QStringLiteral(ATSPI_PROBE),
+                        QStringLiteral(PROGRAMS_DIR "/") + program});
+        if (!process_.waitForStarted(10000)) return QStringLiteral("dbus-run-session did not start");
+        // The services the bus starts write to the same output: the probe's first word follows.
+        QString first = read_line(30000);
+        while (!first.isNull() && first != QLatin1String("ready") && first != QLatin1String("no application"))
+            first = read_line(30000);
+        if (first != QLatin1String("ready"))
+            return QStringLiteral("the accessibility bus cannot start: ") + first +
+                   QString::fromLocal8Bit(process_.readAllStandardError()).right(400);
+        QTest::qWait(500);
+        // With no window manager the keyboard follows the pointer: put it on the window.
+        run_xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
+        return {};
+    }
+    ~ScreenReader() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.write("quit\n");
+        if (!process_.waitForFinished(15000)) process_.kill();
+        process_.waitForFinished(5000);
+    }
+    QStringList ask(const QString& command) {
+        process_.write(command.toUtf8() + '\n');
+        QStringList lines;
+        for (QString line = read_line(40000); line != QLatin1String("."); line = read_line(40000)) {
+            if (line.isNull()) {
+                lines << QStringLiteral("<no answer>");
+                break;
+            }
+            lines << line;
+        }
+        return lines;
+    }
+    // The objects of the window with this caption: role|name|states|relations.
+    QStringList window(const QString& caption) {
+        QStringList objects;
+        bool inside = false;
+        for (const QString& line : ask(QStringLiteral("tree"))) {
+            const QString depth = line.section(u'|', 0, 0);
+            if (depth == QLatin1String("1"))
+                inside = line.section(u'|', 2, 2).trimmed() == caption;
+            else if (inside && depth != QLatin1String("0"))
+                objects << line.section(u'|', 1);
+        }
+        return objects;
+    }
+
+private:
+    QString read_line(int timeout_ms) {
+        QElapsedTimer since;
+        since.start();
+        while (!process_.canReadLine()) {
+            if (since.elapsed() > timeout_ms || process_.state() == QProcess::NotRunning) return {};
+            process_.waitForReadyRead(200);
+        }
+        return QString::fromUtf8(process_.readLine()).chopped(1);
+    }
+    QProcess process_;
+};
+
+QStringList focusable_of(const QStringList& objects) {
+    QStringList out;
+    for (const QString& o : objects)
+        if (o.section(u'|', 2, 2).split(u',').contains(QLatin1String("focusable")))
+            out << o.section(u'|', 0, 1);
+    return out;
+}
+
+void press(const QStringList& keys) {
+    for (const QString& key : keys) {
+        run_xdotool({QStringLiteral("key"), key});
+        QTest::qWait(300);
+    }
+}
 
 }  // namespace
 
@@ -85,6 +172,156 @@ private slots:
             QVERIFY2(process.waitForFinished(40000), "the program did not end");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    // One table of what a screen reader finds in each window: a frame with its caption, every
+    // focusable object named (no "&", no two alike) in Tab order, the first with the focus, and
+    // each Tab told with the object it reaches. Every enabled box answers the word and the
+    // sentence at the very end of its text.
+    void a_screen_reader_reads_every_window_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("keys");  // that open the window
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("focusable");  // role|name, in Tab order
+        QTest::newRow("rotovane") << "rotovane" << QStringList{} << "Form1"
+                                  << QStringList{"push button|Çalış", "push button|Kapat",
+                                                 "push button|Yardım"};
+        QTest::newRow("rotovane help") << "rotovane" << QStringList{"Tab", "Tab", "Return"} << "Yardım"
+                                       << QStringList{"push button|Geri dön", "image|Kompresör kesiti resmi"};
+        QTest::newRow("headloss") << "headloss" << QStringList{} << "headloss Hesabı"
+                                  << QStringList{"push button|Hesapla", "push button|Çık",
+                                                 "text|Su hızı (m/s)", "text|Toplam kısi",
+                                                 "text|Sonuç: yerel basınç düşümü (mmSS)"};
+        QTest::newRow("Vedovez") << "Vedovez" << QStringList{} << "SAYISAL LOTO"
+                                 << QStringList{"push button|Çevir", "push button|Çık"};
+        QTest::newRow("fourops") << "fourops" << QStringList{} << "Form1"
+                                 << QStringList{"text|Birinci sayı",
+                                                "radio button|Toplama (+)",
+                                                "radio button|Çıkarma (-)",
+                                                "radio button|Çarpma (*)",
+                                                "radio button|Bölme (/)",
+                                                "text|İkinci sayı",
+                                                "text|Sonuç",
+                                                "push button|İŞLEM YAP",
+                                                "push button|ÇIKIŞ"};
+    }
+    void a_screen_reader_reads_every_window() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, focusable);
+        ScreenReader reader;
+        if (const QString why = reader.start(program); !why.isEmpty()) QSKIP(qPrintable(why));
+        press(keys);
+        const QStringList objects = reader.window(caption);
+        QVERIFY2(!objects.isEmpty(), "no frame with this caption");
+        QCOMPARE(focusable_of(objects), focusable);
+        for (const QString& object : objects) {
+            const QString name = object.section(u'|', 1, 1);
+            if (!object.section(u'|', 2, 2).contains(QLatin1String("focusable"))) continue;
+            QVERIFY2(!name.contains(u'&'), qPrintable(object));
+        }
+        QCOMPARE(QSet<QString>(focusable.begin(), focusable.end()).size(), focusable.size());
+        QStringList focused;
+        for (const QString& o : objects)
+            if (o.section(u'|', 2, 2).split(u',').contains(QLatin1String("focused")))
+                focused << o.section(u'|', 0, 1);
+        QCOMPARE(focused, QStringList{focusable.first()});
+
+        reader.ask(QStringLiteral("events 0.5"));
+        for (qsizetype i = 0; i < focusable.size(); ++i) press({QStringLiteral("Tab")});
+        QStringList told;
+        for (const QString& event : reader.ask(QStringLiteral("events 1")))
+            if (event.startsWith(QLatin1String("focus|"))) told << event.section(u'|', 1);
+        QCOMPARE(told, focusable.mid(1) + focusable.first(1));
+
+        for (const QString& answer : reader.ask(QStringLiteral("words")))
+            QVERIFY2(answer.endsWith(QLatin1String("|answered")), qPrintable(answer));
+    }
+
+    // What changes on the screen is heard: a result written into a box without the focus, an
+    // option button selected, an error report, the numbers of a draw.
+    void a_screen_reader_hears_what_changes_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<double>("seconds");     // that it takes
+        QTest::addColumn<QStringList>("heard");  // events, in this order among the others
+        QTest::newRow("headloss: Enter")
+            << "headloss" << QStringList{"Return"} << 1.0
+            << QStringList{"text|Sonuç: yerel basınç düşümü (mmSS)|250.00",
+                           "shown|notification|Sonuç: yerel basınç düşümü (mmSS): 250.00"};
+        QTest::newRow("fourops: / selected")
+            << "fourops" << QStringList{"Tab", "Tab", "Tab", "Tab", "space"} << 1.0
+            << QStringList{"focus|radio button|Bölme (/)", "checked|radio button|Bölme (/)|1"};
+        QTest::newRow("fourops: division by zero")
+            << "fourops" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
+                                        "Tab",    "ctrl+a", "0",   "Tab", "Tab", "Return"}
+            << 1.5 << QStringList{"shown|alert|Hata", "focus|push button|Tamam"};
+        QTest::newRow("rotovane: the animation")
+            << "rotovane" << QStringList{"Return"} << 28.0
+            << QStringList{"shown|notification|Animasyon başladı", "shown|notification|Animasyon bitti"};
+    }
+    void a_screen_reader_hears_what_changes() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, keys);
+        QFETCH(double, seconds);
+        QFETCH(QStringList, heard);
+        ScreenReader reader;
+        if (const QString why = reader.start(program); !why.isEmpty()) QSKIP(qPrintable(why));
+        reader.ask(QStringLiteral("events 0.5"));
+        press(keys);
+        const QStringList events = reader.ask(QStringLiteral("events %1").arg(seconds));
+        qsizetype at = 0;
+        for (const QString& expected : heard) {
+            at = events.indexOf(expected, at);
+            QVERIFY2(at >= 0, qPrintable(expected + QStringLiteral(" not heard in: ") + events.join(u'\n')));
+        }
+        if (QTest::currentDataTag() == QLatin1String("fourops: division by zero")) {
+            bool told = false;
+            for (const QString& o : reader.window(QStringLiteral("Hata")))
+                told = told ||
+                       (o.startsWith(QLatin1String("label|")) && o.contains(QStringLiteral("Sıfıra bölme")));
+            QVERIFY2(told, "the alert does not say Sıfıra bölme");
+        }
+    }
+
+    // After a draw the discs are named by their numbers: six different ones, ascending.
+    void a_screen_reader_reads_the_draw() {
+        ScreenReader reader;
+        if (const QString why = reader.start(QStringLiteral("Vedovez")); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        press({QStringLiteral("Return")});
+        reader.ask(QStringLiteral("events 6.5"));  // at most 4.8 s of waiting before the numbers
+        QList<int> numbers;
+        for (const QString& o : reader.window(QStringLiteral("SAYISAL LOTO")))
+            if (o.startsWith(QLatin1String("image|")) && o.contains(QStringLiteral("sayı dairesi: ")))
+                numbers << o.section(u'|', 1, 1).section(QStringLiteral(": "), 1).toInt();
+        QCOMPARE(numbers.size(), 6);
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            QVERIFY2(numbers[i] >= 1 && numbers[i] <= 48, qPrintable(QString::number(numbers[i])));
+            if (i > 0) QVERIFY(numbers[i - 1] < numbers[i]);
+        }
+    }
+
+    // The animation's waits serve the accessibility bus: a component query is answered at
+    // once, within a generous 0.5 s, all through the 24 seconds.
+    void a_screen_reader_is_answered_during_the_animation() {
+        ScreenReader reader;
+        if (const QString why = reader.start(QStringLiteral("rotovane")); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        press({QStringLiteral("Return")});
+        QStringList times;
+        for (int probe = 0; probe < 8; ++probe) {
+            QTest::qWait(2500);
+            const QStringList answer = reader.ask(QStringLiteral("probe"));
+            QCOMPARE(answer.size(), 1);
+            bool number = false;
+            const int ms = answer.first().toInt(&number);
+            QVERIFY2(number, qPrintable(answer.first()));
+            QVERIFY2(ms < 500, qPrintable(answer.first()));
+            times << answer.first();
+        }
+        qInfo("component queries during the animation took %s ms", qPrintable(times.join(u' ')));
     }
 
     // Without a usable display a program says so in a line of Turkish, then Qt's reason, and

@@ -278,6 +278,29 @@ private slots:
         QCOMPARE(contact->toPlainText(), text);
     }
 
+    // The disabled contact box is dimmed: its text in the system's grey, not its own blue.
+    void disabled_contact_is_grey() {
+        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        rt::Form& help = rt::form(rotovane::kForm2);
+        QVERIFY(test::show_and_activate(help.widget()));
+        QWidget* contact = help.control("Text1");
+        const QImage image = test::screen_image(help.widget());
+        const qreal ratio = help.widget()->devicePixelRatioF();
+        const QRect box =
+            QRectF(QPointF(contact->geometry().topLeft()) * ratio, QSizeF(contact->size()) * ratio)
+                .toAlignedRect()
+                .adjusted(3, 3, -3, -3);  // inside the frame
+        int grey = 0, bluish = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = QColor::fromRgb(test::rgb(image, QPoint(x, y)));
+                grey += c.rgb() == QColor(0x6D, 0x6D, 0x6D).rgb() ? 1 : 0;
+                bluish += c.blue() > c.red() + 40 ? 1 : 0;
+            }
+        QVERIFY2(grey > 10, qPrintable(QString::number(grey)));
+        QCOMPARE(bluish, 0);
+    }
+
     void going_back_after_an_animation_leaves_an_empty_window() {
         QWidget* w = form_->widget();
         idle_hook_.emplace([](std::int64_t) {});

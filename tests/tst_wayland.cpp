@@ -47,6 +47,7 @@ constexpr QRect kLineBand(0, 60, 394, 45);   // the small line of the numbers in
 constexpr int kDraws = 8;
 // A draw is over in at most about 0.2 s: a(3) x 3.9 ms and the printing.
 constexpr auto kDrawWatch = std::chrono::milliseconds(700);
+constexpr auto kDrawLimit = std::chrono::seconds(3);
 
 constexpr auto kSamplePeriod = std::chrono::milliseconds(5);
 
@@ -349,7 +350,9 @@ private slots:
             bool in_blank = false;
             Clock::duration blank_since{};
             Clock::duration at{};
-            while ((at = sampler.next()) < kDrawWatch) {
+            // A draw that repeats a number draws again, so some take longer: watch on until its
+            // numbers show.
+            while ((at = sampler.next()) < kDrawWatch || (!showed_numbers && at < kDrawLimit)) {
                 const bool numbers = shows_numbers(grab(client));
                 if (!numbers && showed_numbers && !in_blank) {
                     in_blank = true;

@@ -4,10 +4,12 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <memory>
 #include <optional>
 
 #include "runtime/program.h"
@@ -194,6 +196,39 @@ private slots:
         QCOMPARE(multi->toPlainText(), QStringLiteral("adres@example.org\n"));
     }
 
+    // Qt's standard texts are Turkish whatever the locale: a box's context menu.
+    void context_menus_are_turkish_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line box") << "Text1";
+        QTest::newRow("multi-line box") << "Text2";
+    }
+    void context_menus_are_turkish() {
+        QFETCH(QString, name);
+        QWidget* box = form_->control(name.toStdString());
+        std::unique_ptr<QMenu> menu;
+        if (auto* edit = qobject_cast<QLineEdit*>(box))
+            menu.reset(edit->createStandardContextMenu());
+        else
+            menu.reset(qobject_cast<QPlainTextEdit*>(box)->createStandardContextMenu());
+        QStringList captions;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator()) captions << action->text().section(u'\t', 0, 0).remove(u'&');
+        const QStringList expected = {QStringLiteral("Geri al"),   QStringLiteral("Yinele"),
+                                      QStringLiteral("Kes"),       QStringLiteral("Kopyala"),
+                                      QStringLiteral("Yapıştır"),  QStringLiteral("Sil"),
+                                      QStringLiteral("Tümünü Seç")};
+        QCOMPARE(captions, expected);
+    }
+
+    // A dimmed box shows the system's grey text, whatever its own text colour.
+    void disabled_box_is_dimmed() {
+        auto* box = form_->control("Text2");
+        QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x6D, 0x6D, 0x6D));
+        auto* enabled = form_->control("Text1");
+        QCOMPARE(enabled->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x6D, 0x6D, 0x6D));
+        QCOMPARE(enabled->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
+    }
+
     void focus_follows_the_tab_order() {
         QWidget* w = form_->widget();
         // Text2 is disabled: the first enabled control has the focus, and Tab skips Text2.
@@ -233,6 +268,48 @@ private slots:
         QCOMPARE(clicks.second, second);
     }
 
+    // Alt chords typed in a box: an access key presses its button whatever the letter's case,
+    // any other Alt chord does nothing; AltGr is no Alt and types its character.
+    void alt_chords_in_a_box_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");  // what the keyboard gives, Shift and Caps Lock applied
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("box");
+        const int alt = Qt::AltModifier, alt_shift = Qt::AltModifier | Qt::ShiftModifier;
+        const int alt_gr = Qt::GroupSwitchModifier;
+        QTest::newRow("Alt+Shift+Y") << int(Qt::Key_Y) << alt_shift << "Y" << 0 << 1 << "12";
+        QTest::newRow("Alt+Y with Caps Lock") << int(Qt::Key_Y) << alt << "Y" << 0 << 1 << "12";
+        QTest::newRow("Alt+Shift+Y with Caps Lock") << int(Qt::Key_Y) << alt_shift << "y" << 0 << 1 << "12";
+        QTest::newRow("Alt+Shift+Ç") << int(Qt::Key_Ccedilla) << alt_shift << "Ç" << 1 << 0 << "12";
+        QTest::newRow("Alt+Ç with Caps Lock") << int(Qt::Key_Ccedilla) << alt << "Ç" << 1 << 0 << "12";
+        QTest::newRow("Alt+G is no access key") << int(Qt::Key_G) << alt << "g" << 0 << 0 << "12";
+        QTest::newRow("Alt+Shift+G") << int(Qt::Key_G) << alt_shift << "G" << 0 << 0 << "12";
+        QTest::newRow("Alt+5") << int(Qt::Key_5) << alt << "5" << 0 << 0 << "12";
+        QTest::newRow("AltGr+Q types @ on a Turkish Q keyboard")
+            << int(Qt::Key_At) << alt_gr << "@" << 0 << 0 << "12@";
+        QTest::newRow("AltGr+E types €") << 0x20AC << alt_gr << "€" << 0 << 0 << "12€";
+        QTest::newRow("Shift+Y types Y")
+            << int(Qt::Key_Y) << int(Qt::ShiftModifier) << "Y" << 0 << 0 << "12Y";
+    }
+    void alt_chords_in_a_box() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, box);
+        auto* edit = qobject_cast<QLineEdit*>(form_->control("Text1"));
+        edit->setFocus();
+        edit->end(false);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(250);  // an access key shows the button pressed for a moment
+        QCOMPARE(clicks.first, first);
+        QCOMPARE(clicks.second, second);
+        QCOMPARE(edit->text(), box);
+    }
+
     void mouse_click_runs_the_handler() {
         QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
         QCOMPARE(clicks.second, 1);
@@ -258,6 +335,7 @@ private slots:
         QTest::mouseClick(form_->control("Command4"), Qt::LeftButton);
         QCOMPARE(closer.count(), 1);
         QVERIFY2(closer.text().contains(QStringLiteral("Sıfıra bölme")), qPrintable(closer.text()));
+        QCOMPARE(closer.buttons(), QStringList{QStringLiteral("Tamam")});  // Qt's own text, in Turkish
         QCOMPARE(form_->text("Text1"), QStringLiteral("12"));  // the handler stopped before writing
         QCOMPARE(ended_, 0);
         QVERIFY(form_->widget()->isVisible());

@@ -5,7 +5,8 @@
 start_x_server() {
     local screen=${1:-1280x1024x24} number
     number=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    # -noreset: the server stays as it is when its last client leaves (tests start many).
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
     x_server_pid=$!
     trap 'kill "$x_server_pid" 2>/dev/null || true' EXIT
     for _ in $(seq 200); do [ -s "$number" ] && break; sleep 0.05; done

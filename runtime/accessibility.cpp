@@ -1,0 +1,366 @@
+#include "runtime/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+#include <algorithm>
+#include <vector>
+
+#include "runtime/widgets.h"
+
+namespace rt {
+namespace {
+
+constexpr char kAnnouncementName[] = "rt_announcement";
+// A notification stays in the window (for review) this long after it was spoken.
+constexpr int kAnnouncementMs = 10000;
+
+// A window is a frame; its controls are listed in Tab order, then the others by position
+// (top to bottom, left to right), as they are seen, not as they were made.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> all = children();
+        if (index < 0 || index >= int(all.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(all[std::size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const std::vector<QWidget*> all = children();
+        const auto at = std::find(all.begin(), all.end(), child != nullptr ? child->object() : nullptr);
+        return at == all.end() ? -1 : int(at - all.begin());
+    }
+
+private:
+    std::vector<QWidget*> children() const {
+        QWidget* window = widget();
+        std::vector<QWidget*> tab_chain;
+        for (QWidget* w = window->nextInFocusChain(); w != nullptr && w != window; w = w->nextInFocusChain())
+            if (w->parentWidget() == window && (w->focusPolicy() & Qt::TabFocus)) tab_chain.push_back(w);
+        auto* start = qobject_cast<QWidget*>(window->property(kTabStartProperty).value<QObject*>());
+        const auto first = std::find(tab_chain.begin(), tab_chain.end(), start);
+        if (first != tab_chain.end()) std::rotate(tab_chain.begin(), first, tab_chain.end());
+        struct Key {
+            std::size_t tab;
+            int top;
+            int left;
+            auto operator<=>(const Key&) const = default;
+        };
+        std::vector<std::pair<Key, QWidget*>> keyed;
+        for (QObject* object : window->children()) {
+            auto* w = qobject_cast<QWidget*>(object);
+            if (w == nullptr || w->isWindow()) continue;
+            std::size_t tab =
+                std::size_t(std::find(tab_chain.begin(), tab_chain.end(), w) - tab_chain.begin());
+            if (w->objectName() == QLatin1String(kAnnouncementName)) tab = tab_chain.size() + 1;
+            keyed.push_back({Key{tab, w->y(), w->x()}, w});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<QWidget*> ordered;
+        for (const auto& entry : keyed) ordered.push_back(entry.second);
+        return ordered;
+    }
+};
+
+// One of the window's option buttons: a radio button, whether Qt groups it or we do.
+class OptionAccessible : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {
+        addControllingSignal(QStringLiteral("toggled(bool)"));
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        s.pressed = button()->isDown();
+        return s;
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override {
+        if (!widget()->isEnabled()) return {};
+        return {pressAction(), toggleAction()};
+    }
+    void doAction(const QString& action) override {
+        if (widget()->isEnabled() && (action == pressAction() || action == toggleAction())) button()->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// A shape, or the drawing area: named by what is printed on it (its description) after its own
+// name. The drawing area, unnamed by itself, is there for a screen reader only while it holds
+// run-time text.
+class PrintedOnAccessible : public QAccessibleWidget {
+public:
+    PrintedOnAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
+        const QString own = widget()->accessibleName();
+        const QString printed = widget()->accessibleDescription();
+        if (printed.isEmpty()) return role() == QAccessible::Canvas ? QString() : own;
+        return own.isEmpty() ? printed : own + QStringLiteral(": ") + printed;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (role() == QAccessible::Canvas && widget()->accessibleDescription().isEmpty()) s.invisible = true;
+        return s;
+    }
+};
+
+// A single-line box. Qt's own interface searches for ever for the word or sentence at the
+// very end of the text (its boundary search never passes the end); here the end answers as
+// the position before it does, as a reader means it.
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+public:
+    explicit LineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return edit()->text();
+        return QAccessibleWidget::text(kind);
+    }
+    void setText(QAccessible::Text kind, const QString& text) override {
+        if (kind == QAccessible::Value && !edit()->isReadOnly())
+            edit()->setText(text);
+        else
+            QAccessibleWidget::setText(kind, text);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !edit()->isReadOnly();
+        s.readOnly = edit()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+
+    // Text.
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !edit()->hasSelectedText()) return;
+        *start = edit()->selectionStart();
+        *end = *start + int(edit()->selectedText().size());
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0) edit()->deselect();
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0) edit()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int start, int end) const override {
+        return edit()->text().mid(start, qMax(0, end - start));
+    }
+    int characterCount() const override { return int(edit()->text().size()); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        return QAccessibleTextInterface::textBeforeOffset(caret(offset), type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        return QAccessibleTextInterface::textAfterOffset(caret(offset), type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        offset = caret(offset);
+        const int length = characterCount();
+        if (offset == length && length > 0 && type != QAccessible::CharBoundary &&
+            type != QAccessible::NoBoundary)
+            offset = length - 1;
+        return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+    }
+    QRect characterRect(int offset) const override {
+        const QString t = edit()->text();
+        if (offset < 0 || offset > t.size()) return {};
+        const QFontMetrics fm(edit()->font());
+        const int x = text_origin() + fm.horizontalAdvance(t.left(offset));
+        const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int width = offset < t.size() ? fm.horizontalAdvance(t.at(offset)) : 1;
+        return QRect(edit()->mapToGlobal(QPoint(x, cursor.top())), QSize(width, fm.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QString t = edit()->text();
+        const QFontMetrics fm(edit()->font());
+        const int x = edit()->mapFromGlobal(point).x() - text_origin();
+        for (int i = 0; i < t.size(); ++i)
+            if (x < fm.horizontalAdvance(t.left(i + 1))) return i;
+        return int(t.size());
+    }
+    void scrollToSubstring(int, int end) override { edit()->setCursorPosition(end); }
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    // Editing.
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        if (edit()->isReadOnly()) return;
+        QString t = edit()->text();
+        t.replace(start, qMax(0, end - start), text);
+        edit()->setText(t);
+    }
+
+private:
+    QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+    // Qt's readers pass -2 for the caret.
+    int caret(int offset) const { return offset == -2 ? edit()->cursorPosition() : offset; }
+    // Where the text's first character starts, in the box: from the caret's place.
+    int text_origin() const {
+        const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return cursor.left() -
+               QFontMetrics(edit()->font()).horizontalAdvance(edit()->text().left(edit()->cursorPosition()));
+    }
+};
+
+QAccessibleInterface* our_interface(const QString& class_name, QObject* object) {
+    if (object == nullptr || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    // By class name: Qt may ask while the base part of a button is being built.
+    if (class_name == QLatin1String("QRadioButton"))
+        return new OptionAccessible(static_cast<QAbstractButton*>(widget));
+    if (class_name == QLatin1String("QLineEdit"))
+        return new LineEditAccessible(static_cast<QLineEdit*>(widget));
+    if (class_name != QLatin1String("QWidget")) return nullptr;
+    if (widget->isWindow()) return new WindowAccessible(widget);
+    if (dynamic_cast<ShapeWidget*>(widget)) return new PrintedOnAccessible(widget, QAccessible::Graphic);
+    if (dynamic_cast<Surface*>(widget)) return new PrintedOnAccessible(widget, QAccessible::Canvas);
+    if (widget->objectName() == QLatin1String(kAnnouncementName))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    return nullptr;
+}
+
+struct News {
+    QPointer<QWidget> window;
+    bool active = false;
+    bool figures = false;
+    bool told_start = false;
+    std::vector<QPointer<QWidget>> changed;
+};
+
+News& news() {
+    static News instance;
+    return instance;
+}
+
+QString spoken(QWidget* control) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    if (face == nullptr) return {};
+    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
+        const QString value = face->text(QAccessible::Value);
+        return face->text(QAccessible::Name) + QStringLiteral(": ") +
+               (value.isEmpty() ? QStringLiteral("boş") : value);
+    }
+    return face->text(QAccessible::Name);
+}
+
+}  // namespace
+
+void install_accessibility() {
+    // Qt asks the factory installed last first.
+    QAccessible::removeFactory(our_interface);
+    QAccessible::installFactory(our_interface);
+}
+
+void announce(QWidget* window, const QString& text) {
+    if (window == nullptr || text.isEmpty()) return;
+    auto* note = window->findChild<QWidget*>(QLatin1String(kAnnouncementName), Qt::FindDirectChildrenOnly);
+    if (note == nullptr) {
+        // Takes no room, no input and no focus; only its showing is heard.
+        note = new QWidget(window);
+        note->setObjectName(QLatin1String(kAnnouncementName));
+        note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        note->setFocusPolicy(Qt::NoFocus);
+        note->setGeometry(0, 0, 1, 1);
+        note->lower();
+        auto* hide = new QTimer(note);
+        hide->setSingleShot(true);
+        hide->setInterval(kAnnouncementMs);
+        QObject::connect(hide, &QTimer::timeout, note, &QWidget::hide);
+    }
+    note->hide();
+    note->setAccessibleName(text);
+    note->show();
+    if (auto* hide = note->findChild<QTimer*>()) hide->start();
+}
+
+void begin_news(QWidget* window) { news() = News{.window = window, .active = true}; }
+
+void end_news() {
+    News& n = news();
+    if (!n.active) return;
+    n.active = false;
+    QStringList parts;
+    if (n.told_start) parts << QStringLiteral("Animasyon bitti");
+    for (const QPointer<QWidget>& control : n.changed)
+        if (!control.isNull()) parts << spoken(control);
+    parts.removeAll(QString());
+    if (!n.window.isNull() && n.window->isVisible()) announce(n.window, parts.join(QStringLiteral(". ")));
+    n.changed.clear();
+}
+
+namespace {
+
+void tell_renamed(QWidget* control) {
+    QAccessibleEvent renamed(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+}
+
+}  // namespace
+
+void note_change(QWidget* control) {
+    News& n = news();
+    // A name built from run-time text changes with it; a box's name stays.
+    if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QPlainTextEdit*>(control)) tell_renamed(control);
+    if (!n.active || control->hasFocus()) return;
+    if (std::find(n.changed.begin(), n.changed.end(), control) == n.changed.end())
+        n.changed.emplace_back(control);
+}
+
+void forget_change(QWidget* control) {
+    std::erase(news().changed, control);
+    tell_renamed(control);
+}
+
+void note_figure() { news().figures = true; }
+
+void note_wait() {
+    News& n = news();
+    if (!n.active || !n.figures || n.told_start) return;
+    n.told_start = true;
+    if (!n.window.isNull() && n.window->isVisible()) announce(n.window, QStringLiteral("Animasyon başladı"));
+}
+
+}  // namespace rt
