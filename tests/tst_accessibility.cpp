@@ -98,15 +98,7 @@ private slots:
 
     void drawn_numbers_are_told() {
         rt::Form& form = rt::start(vedovez::kForm1);
-        std::deque<float> randoms = {0.0f};
-        for (int n : {12, 7, 48, 1, 30, 25}) randoms.insert(randoms.end(), {float((n - 0.5) / 48), 0.5f});
-        random_source_.emplace([&] {
-            const float r = randoms.empty() ? 0.5f : randoms.front();
-            if (!randoms.empty()) randoms.pop_front();
-            return r;
-        });
-        idle_hook_.emplace([](std::int64_t) {});
-        QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
+        draw_12_7_48_1_30_25(form);
         const char* sorted[] = {"1", "7", "12", "25", "30", "48"};
         for (int k = 0; k < 6; ++k) {
             QWidget* disc = form.control(("Shape" + std::to_string(k + 1)).c_str());
@@ -191,15 +183,7 @@ private slots:
         QAccessibleInterface* area_face = QAccessible::queryAccessibleInterface(area);
         QCOMPARE(area_face->text(QAccessible::Name), QString());
         QVERIFY(area_face->state().invisible);
-        std::deque<float> randoms = {0.0f};
-        for (int n : {12, 7, 48, 1, 30, 25}) randoms.insert(randoms.end(), {float((n - 0.5) / 48), 0.5f});
-        random_source_.emplace([&] {
-            const float r = randoms.empty() ? 0.5f : randoms.front();
-            if (!randoms.empty()) randoms.pop_front();
-            return r;
-        });
-        idle_hook_.emplace([](std::int64_t) {});
-        QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
+        draw_12_7_48_1_30_25(form);
         QCOMPARE(accessible_text(form.control("Shape1"), QAccessible::Name),
                  QStringLiteral("1. sayı dairesi: 1"));
         QCOMPARE(accessible_text(form.control("Shape6"), QAccessible::Name),
@@ -249,6 +233,20 @@ private slots:
     }
 
 private:
+    // One click on Vedovez's "Çevir" that draws 12 7 48 1 30 25, without waiting.
+    void draw_12_7_48_1_30_25(rt::Form& form) {
+        std::deque<float> randoms = {0.0f};
+        for (int n : {12, 7, 48, 1, 30, 25}) randoms.insert(randoms.end(), {float((n - 0.5) / 48), 0.5f});
+        random_source_.emplace([&] {
+            const float r = randoms.empty() ? 0.5f : randoms.front();
+            if (!randoms.empty()) randoms.pop_front();
+            return r;
+        });
+        idle_hook_.emplace([](std::int64_t) {});
+        QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
+        random_source_.reset();
+    }
+
     static QString notification(rt::Form& form) {
         for (QWidget* child : form.widget()->findChildren<QWidget*>()) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
