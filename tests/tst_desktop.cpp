@@ -264,6 +264,11 @@ public:
         xcb_set_input_focus(c_, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
         sync();
     }
+    // As the server starts: the keyboard follows the pointer (the tests after this one expect it).
+    void give_focus_back() {
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        sync();
+    }
 
     // Every request so far has reached the server.
     void sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
@@ -743,6 +748,7 @@ private slots:
 
     void cleanupTestCase() {
         shared_.reset();
+        if (x_) x_->give_focus_back();
         x_.reset();
     }
 };

@@ -266,8 +266,10 @@ private slots:
                          1, outputs);
         if (!failure.isEmpty()) QFAIL(qPrintable(failure));
         weston_window_ = outputs.front().window;
-        // Without an X window manager the keyboard follows the pointer: keys go to weston, which
-        // gives them to its focused client. The corner keeps weston's pointer off the program.
+        // Keys go to weston, which gives them to its focused client: its window takes the X
+        // keyboard focus (an earlier test may have left the focus anywhere), and the pointer
+        // stays in the corner, off the program.
+        run_xdotool({QStringLiteral("windowfocus"), QString::number(weston_window_)});
         run_xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(weston_window_),
                      QStringLiteral("2"), QStringLiteral("2")});
     }
@@ -423,6 +425,7 @@ private slots:
         const Output& shown = outputs[output];
         const QString window = QString::number(shown.window);
         run_xdotool({QStringLiteral("windowraise"), window});
+        run_xdotool({QStringLiteral("windowfocus"), window});
         run_xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("2"),
                      QStringLiteral("2")});
 
