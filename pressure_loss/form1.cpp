@@ -39,11 +39,11 @@ constexpr rt::Control kControls[] = {
     {.name = "Label3", .kind = rt::Kind::Label, .text = "mmSS", .left = 4080, .top = 990,
      .width = 975, .height = 255, .font = kArialBold},
     {.name = "Label4", .kind = rt::Kind::Label, .text = "Yerel basınç düşümü ( Z ) :",
-     .left = 210, .top = 990, .width = 2535, .height = 360, .font = kArialBold},
+     .left = 210, .top = 990, .width = 2535, .height = 360, .font = kArialBold, .buddy = "Text4"},
     {.name = "Label2", .kind = rt::Kind::Label, .text = "Toplam kısi :", .left = 1620,
-     .top = 585, .width = 1215, .height = 360, .font = kArial},
+     .top = 585, .width = 1215, .height = 360, .font = kArial, .buddy = "Text2"},
     {.name = "Label1", .kind = rt::Kind::Label, .text = "Su hızı  (m/s)  :", .left = 1395,
-     .top = 225, .width = 1455, .height = 360, .font = kArial},
+     .top = 225, .width = 1455, .height = 360, .font = kArial, .buddy = "Text1"},
 };
 // clang-format on
 

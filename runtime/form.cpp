@@ -76,25 +76,18 @@ QString without_access_key(QString caption) {
     return caption;
 }
 
-// The label that stands left of a box on the same line, if any.
-const Control* label_left_of(const Window& table, const Control& box) {
-    const QRect b = twips_rect(box);
-    const Control* nearest = nullptr;
-    for (const Control& c : table.controls) {
-        const QRect l = twips_rect(c);
-        if (c.kind != Kind::Label || l.top() > b.bottom() || l.bottom() < b.top() ||
-            l.right() > b.left() + 30)
-            continue;
-        if (nearest == nullptr || l.right() > twips_rect(*nearest).right()) nearest = &c;
-    }
-    return nearest;
+// The label whose buddy the box is, if any.
+const Control* label_of(const Window& table, const Control& box) {
+    for (const Control& c : table.controls)
+        if (c.kind == Kind::Label && c.buddy == box.name) return &c;
+    return nullptr;
 }
 
 // The text of that label: "Su hızı  (m/s)  :" names its box "Su hızı (m/s)".
-QString label_beside(const Window& table, const Control& box) {
-    const Control* nearest = label_left_of(table, box);
-    if (nearest == nullptr) return {};
-    QString text = qstring(nearest->text).simplified();
+QString label_text_of(const Window& table, const Control& box) {
+    const Control* label = label_of(table, box);
+    if (label == nullptr) return {};
+    QString text = qstring(label->text).simplified();
     if (text.endsWith(u':')) text.chop(1);
     return text.trimmed();
 }
@@ -102,7 +95,7 @@ QString label_beside(const Window& table, const Control& box) {
 QString accessible_name(const Window& table, const Control& c) {
     if (!c.accessible_name.empty()) return qstring(c.accessible_name);
     switch (c.kind) {
-        case Kind::TextBox: return label_beside(table, c);
+        case Kind::TextBox: return label_text_of(table, c);
         case Kind::CommandButton:
         case Kind::OptionButton:
         case Kind::Label: return without_access_key(qstring(c.text));
@@ -211,8 +204,10 @@ QWidget* make_control(const Control& c, QWidget* parent) {
 
 Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWindow>()) {
     if (!is_consistent(table))
-        qFatal("window table %s: control names are not unique or the tab order names a missing control",
-               table.name.data());
+        qFatal(
+            "window table %s: control names are not unique, or the tab order or a buddy names a missing "
+            "control",
+            table.name.data());
     FormWindow& w = *window_;
     w.setObjectName(qstring(table.name));
     w.setWindowTitle(qstring(table.caption));
@@ -257,9 +252,8 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
 
     // A label is its box's, for screen readers as for the eye.
     for (const Control& c : table.controls)
-        if (c.kind == Kind::TextBox)
-            if (const Control* label = label_left_of(table, c))
-                static_cast<QLabel*>(control(label->name))->setBuddy(control(c.name));
+        if (c.kind == Kind::Label && !c.buddy.empty())
+            static_cast<QLabel*>(control(c.name))->setBuddy(control(c.buddy));
 
     QWidget* previous = nullptr;
     for (std::string_view name : table.tab_order) {

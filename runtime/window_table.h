@@ -46,8 +46,10 @@ struct Control {
     bool multi_line = false;
     ShapeKind shape = ShapeKind::Rectangle;
     std::optional<Color> fill_color;  // a shape is filled solid only when this is set
-    // What a screen reader calls the control where its caption, or for a text box the label
-    // beside it, does not say it.
+    // A label's text box: the label names it, for screen readers as for the eye.
+    std::string_view buddy;
+    // What a screen reader calls the control where its caption, or for a text box its label,
+    // does not say it.
     std::string_view accessible_name;
     ClickHandler on_click = nullptr;
 };
@@ -65,7 +67,8 @@ struct Window {
     std::span<const std::string_view> tab_order;  // focusable controls, in order
 };
 
-// True when the names of the controls are unique and the tab order names only real controls.
+// True when the names of the controls are unique, and the tab order and the labels' buddies
+// name only real controls.
 constexpr bool is_consistent(const Window& window) {
     auto has = [&](std::string_view name) {
         int count = 0;
@@ -76,6 +79,8 @@ constexpr bool is_consistent(const Window& window) {
         if (c.name.empty() || has(c.name) != 1) return false;
     for (std::string_view name : window.tab_order)
         if (has(name) != 1) return false;
+    for (const Control& c : window.controls)
+        if (!c.buddy.empty() && (c.kind != Kind::Label || has(c.buddy) != 1)) return false;
     return true;
 }
 

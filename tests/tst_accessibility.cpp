@@ -223,6 +223,11 @@ private slots:
             QAccessible::queryAccessibleInterface(form.control("Text1"))->relations(QAccessible::Label);
         QCOMPARE(labelled.size(), 1);
         QCOMPARE(labelled.first().first->object(), static_cast<QObject*>(form.control("Label1")));
+        // "=" stands beside fourops' result box, but is no label of it.
+        rt::Form& four = rt::form(fourops::kForm1);
+        QVERIFY(QAccessible::queryAccessibleInterface(four.control("Text3"))
+                    ->relations(QAccessible::Label)
+                    .isEmpty());
     }
 
     void a_disabled_box_takes_no_focus() {

@@ -86,6 +86,10 @@ constexpr rt::Window kProbe{.name = "Probe", .caption = "   Deneme penceresi", .
 // clang-format on
 static_assert(rt::is_consistent(kProbe));
 
+// A label's buddy must be a control of the window.
+constexpr rt::Control kLostBuddy[] = {{.name = "Label1", .kind = rt::Kind::Label, .buddy = "Text9"}};
+static_assert(!rt::is_consistent(rt::Window{.name = "Lost", .controls = kLostBuddy}));
+
 }  // namespace
 
 class WindowTest : public QObject {
