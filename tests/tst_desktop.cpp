@@ -565,6 +565,7 @@ private slots:
             QSKIP("xdotool is not installed");
         x_ = std::make_unique<XServer>();
         if (!x_->ok()) QSKIP("no X server");
+        x_->give_focus_back();  // whatever an earlier test left, the keyboard follows the pointer
     }
 
     // The desktop asks; the program must answer within the margin, idle (which shows that the
