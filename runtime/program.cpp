@@ -1,6 +1,5 @@
 #include "runtime/program.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
@@ -90,7 +89,6 @@ QString report_of(const std::exception_ptr& failure) {
 
 void report(QWidget* over, const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Hata"), text, QMessageBox::Ok, over);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
     box.exec();
 }
 
