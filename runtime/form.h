@@ -73,12 +73,12 @@ public:
     void cls();
     void print(std::initializer_list<PrintItem> items);
 
-    // For the runtime and tests: the real widgets.
+private:
+    friend class FormAccess;  // the real widgets, for the runtime and tests: runtime/form_access.h
     QWidget* widget() const;
-    QWidget* control(std::string_view name) const;  // an unknown name is a programming error
+    QWidget* control(std::string_view name) const;
     void flush();
 
-private:
     void describe(const QString& printed, double x, double y);
     void clear_drawing();
 

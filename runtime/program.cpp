@@ -19,6 +19,7 @@
 
 #include "runtime/accessibility.h"
 #include "runtime/fonts.h"
+#include "runtime/form_access.h"
 #include "runtime/input_hold.h"
 #include "runtime/pacing.h"
 #include "runtime/seams.h"
@@ -64,7 +65,7 @@ Form* find(const Window& table) {
 
 bool belongs_to_a_form(QObject* receiver) {
     for (const auto& entry : forms().loaded) {
-        QWidget* window = entry.second->widget();
+        QWidget* window = widget_of(*entry.second);
         if (receiver == window || receiver == static_cast<QObject*>(window->windowHandle())) return true;
         if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == window) return true;
     }
@@ -132,7 +133,7 @@ void handle_message(QtMsgType type, const QMessageLogContext& context, const QSt
 
 // Pushes every window's pending run-time drawing to the screen now.
 void flush_drawings() {
-    for (auto& entry : forms().loaded) entry.second->flush();
+    for (auto& entry : forms().loaded) rt::flush(*entry.second);
 }
 
 // Closes every window and leaves the event loop: what end does once the handler has stopped.
@@ -141,7 +142,7 @@ void quit() {
     if (f.quitting) return;  // closing the windows comes back here from the main window
     f.quitting = true;
     f.end_requested = false;
-    for (auto& entry : f.loaded) entry.second->widget()->close();
+    for (auto& entry : f.loaded) widget_of(*entry.second)->close();
     f.quitting = false;
     if (f.end_hook)
         f.end_hook();
@@ -189,7 +190,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         const QString text = report_of(std::current_exception());
         auto show = [text] {
             Form* main = forms().main;
-            report(main != nullptr ? main->widget() : nullptr, text);
+            report(main != nullptr ? widget_of(*main) : nullptr, text);
         };
         if (forms().running)
             forms().hold.defer(show);
@@ -230,7 +231,7 @@ int run(int argc, char** argv, const Window& startup, std::string_view desktop_n
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(desktop_name.data(), qsizetype(desktop_name.size())));
     prepare_application();
-    give_icon_once_painted(start(startup).widget());
+    give_icon_once_painted(widget_of(start(startup)));
     const int code = QApplication::exec();
     unload_all();
     return code;
@@ -256,10 +257,10 @@ void show(const Window& table) {
     Form& shown = form(table);
     // Like the desktop's default placement, a further window opens cascaded from the main one
     // rather than on top of it (where no window manager places it, both would sit at 0, 0).
-    QWidget* widget = shown.widget();
+    QWidget* widget = widget_of(shown);
     const Form* main = forms().main;
     if (main != nullptr && main != &shown && !widget->testAttribute(Qt::WA_Moved))
-        widget->move(main->widget()->pos() + QPoint(30, 30));
+        widget->move(widget_of(*main)->pos() + QPoint(30, 30));
     shown.show();
 }
 
@@ -298,7 +299,7 @@ void dispatch(Form& form, ClickHandler handler) {
     }
     f.running = true;
     f.hold.begin();
-    begin_news(form.widget());
+    begin_news(widget_of(form));
     std::exception_ptr failure;
     bool ending = false;
     // The one place where a handler's exceptions end.
@@ -312,7 +313,7 @@ void dispatch(Form& form, ClickHandler handler) {
     if (!ending) {
         flush_drawings();
         end_news();  // what it changed out of the user's focus, told once it has returned
-        if (failure) report(form.widget(), report_of(failure));
+        if (failure) report(widget_of(form), report_of(failure));
     }
     f.running = false;
     if (ending || f.end_requested) {

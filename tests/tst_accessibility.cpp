@@ -11,6 +11,7 @@
 #include "four_ops/form1.h"
 #include "number_draw/form1.h"
 #include "pressure_loss/form1.h"
+#include "runtime/form_access.h"
 #include "runtime/pacing.h"
 #include "runtime/program.h"
 #include "runtime/random.h"
@@ -76,7 +77,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, name);
         rt::Form& form = rt::form(*window);
-        QCOMPARE(accessible_text(form.control(control.toStdString()), QAccessible::Name), name);
+        QCOMPARE(accessible_text(rt::control_of(form, control.toStdString()), QAccessible::Name), name);
     }
 
     void every_control_has_a_name_data() {
@@ -91,7 +92,7 @@ private slots:
         QFETCH(const rt::Window*, window);
         rt::Form& form = rt::form(*window);
         for (const rt::Control& c : window->controls) {
-            const QString name = accessible_text(form.control(c.name), QAccessible::Name);
+            const QString name = accessible_text(rt::control_of(form, c.name), QAccessible::Name);
             QVERIFY2(!name.isEmpty() && !name.contains(u'&'), c.name.data());
         }
     }
@@ -101,12 +102,12 @@ private slots:
         draw_12_7_48_1_30_25(form);
         const char* sorted[] = {"1", "7", "12", "25", "30", "48"};
         for (int k = 0; k < 6; ++k) {
-            QWidget* disc = form.control(("Shape" + std::to_string(k + 1)).c_str());
+            QWidget* disc = rt::control_of(form, ("Shape" + std::to_string(k + 1)).c_str());
             QCOMPARE(accessible_text(disc, QAccessible::Description), QString::fromLatin1(sorted[k]));
         }
         // The line of the numbers in drawing order belongs to the drawing area.
         QWidget* area = nullptr;
-        for (QWidget* child : form.widget()->findChildren<QWidget*>())
+        for (QWidget* child : rt::widget_of(form)->findChildren<QWidget*>())
             if (child->accessibleName() == QStringLiteral("Çizim alanı")) area = child;
         QVERIFY(area);
         QCOMPARE(accessible_text(area, QAccessible::Description), QStringLiteral("12 7 48 1 30 25"));
@@ -131,18 +132,18 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, role);
         rt::Form& form = rt::form(*window);
-        QWidget* widget = control.isEmpty() ? form.widget() : form.control(control.toStdString());
+        QWidget* widget = control.isEmpty() ? rt::widget_of(form) : rt::control_of(form, control.toStdString());
         QCOMPARE(int(QAccessible::queryAccessibleInterface(widget)->role()), role);
     }
 
     void an_option_button_is_checked_when_selected() {
         rt::Form& form = rt::start(fourops::kForm1);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form.control("Option4"));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::control_of(form, "Option4"));
         QVERIFY(face->state().checkable);
         QVERIFY(!face->state().checked);
-        QTest::mouseClick(form.control("Option4"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(form, "Option4"), Qt::LeftButton);
         QVERIFY(face->state().checked);
-        QVERIFY(!QAccessible::queryAccessibleInterface(form.control("Option1"))->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(rt::control_of(form, "Option1"))->state().checked);
     }
 
     // A reader asks for the word or sentence at the very end of a box's text: it gets the last
@@ -163,7 +164,7 @@ private slots:
         rt::Form& form = rt::form(headloss::kForm1);
         form.set_text("Text1", text);
         QAccessibleTextInterface* face =
-            QAccessible::queryAccessibleInterface(form.control("Text1"))->textInterface();
+            QAccessible::queryAccessibleInterface(rt::control_of(form, "Text1"))->textInterface();
         QVERIFY(face);
         int start = -1, end = -1;
         const QString got =
@@ -177,16 +178,16 @@ private slots:
     void the_draw_names_the_discs() {
         rt::Form& form = rt::start(vedovez::kForm1);
         QWidget* area = nullptr;
-        for (QWidget* child : form.widget()->findChildren<QWidget*>())
+        for (QWidget* child : rt::widget_of(form)->findChildren<QWidget*>())
             if (child->accessibleName() == QStringLiteral("Çizim alanı")) area = child;
         QVERIFY(area);
         QAccessibleInterface* area_face = QAccessible::queryAccessibleInterface(area);
         QCOMPARE(area_face->text(QAccessible::Name), QString());
         QVERIFY(area_face->state().invisible);
         draw_12_7_48_1_30_25(form);
-        QCOMPARE(accessible_text(form.control("Shape1"), QAccessible::Name),
+        QCOMPARE(accessible_text(rt::control_of(form, "Shape1"), QAccessible::Name),
                  QStringLiteral("1. sayı dairesi: 1"));
-        QCOMPARE(accessible_text(form.control("Shape6"), QAccessible::Name),
+        QCOMPARE(accessible_text(rt::control_of(form, "Shape6"), QAccessible::Name),
                  QStringLiteral("6. sayı dairesi: 48"));
         QCOMPARE(area_face->text(QAccessible::Name), QStringLiteral("Çizim alanı: 12 7 48 1 30 25"));
         QVERIFY(!area_face->state().invisible);
@@ -195,7 +196,7 @@ private slots:
                                 "2. sayı dairesi: 7. 3. sayı dairesi: 12. 4. sayı dairesi: 25. "
                                 "5. sayı dairesi: 30. 6. sayı dairesi: 48"));
         form.cls();
-        QCOMPARE(accessible_text(form.control("Shape1"), QAccessible::Name),
+        QCOMPARE(accessible_text(rt::control_of(form, "Shape1"), QAccessible::Name),
                  QStringLiteral("1. sayı dairesi"));
         QCOMPARE(area_face->text(QAccessible::Name), QString());
     }
@@ -203,7 +204,7 @@ private slots:
     // A result written into a box without the focus is announced once the handler returns.
     void a_result_is_announced() {
         rt::Form& form = rt::start(headloss::kForm1);
-        QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
         QCOMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü (mmSS): 250.00"));
     }
 
@@ -211,7 +212,7 @@ private slots:
     // is its box's, both ways.
     void a_window_lists_its_controls_as_seen() {
         rt::Form& form = rt::start(headloss::kForm1);
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.widget());
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(rt::widget_of(form));
         QStringList names;
         for (int i = 0; i < window->childCount(); ++i) names << window->child(i)->text(QAccessible::Name);
         QCOMPARE(names.mid(0, 5), (QStringList{"Hesapla", "Çık", "Su hızı (m/s)", "Toplam kısi",
@@ -220,19 +221,19 @@ private slots:
                  true);
         for (int i = 0; i < window->childCount(); ++i) QCOMPARE(window->indexOfChild(window->child(i)), i);
         const auto labelled =
-            QAccessible::queryAccessibleInterface(form.control("Text1"))->relations(QAccessible::Label);
+            QAccessible::queryAccessibleInterface(rt::control_of(form, "Text1"))->relations(QAccessible::Label);
         QCOMPARE(labelled.size(), 1);
-        QCOMPARE(labelled.first().first->object(), static_cast<QObject*>(form.control("Label1")));
+        QCOMPARE(labelled.first().first->object(), static_cast<QObject*>(rt::control_of(form, "Label1")));
         // "=" stands beside fourops' result box, but is no label of it.
         rt::Form& four = rt::form(fourops::kForm1);
-        QVERIFY(QAccessible::queryAccessibleInterface(four.control("Text3"))
+        QVERIFY(QAccessible::queryAccessibleInterface(rt::control_of(four, "Text3"))
                     ->relations(QAccessible::Label)
                     .isEmpty());
     }
 
     void a_disabled_box_takes_no_focus() {
         rt::Form& form = rt::form(rotovane::kForm2);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form.control("Text1"));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::control_of(form, "Text1"));
         QVERIFY(!face->state().focusable);
         QVERIFY(face->state().multiLine);
     }
@@ -248,12 +249,12 @@ private:
             return r;
         });
         idle_hook_.emplace([](std::int64_t) {});
-        QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
         random_source_.reset();
     }
 
     static QString notification(rt::Form& form) {
-        for (QWidget* child : form.widget()->findChildren<QWidget*>()) {
+        for (QWidget* child : rt::widget_of(form)->findChildren<QWidget*>()) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
             if (face != nullptr && face->role() == QAccessible::Notification && child->isVisible())
                 return face->text(QAccessible::Name);

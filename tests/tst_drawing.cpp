@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/form_access.h"
 #include "runtime/pacing.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
@@ -99,8 +100,8 @@ private slots:
         events.clear();
         grabs_.clear();
         form_ = &rt::form(kCanvas);
-        QVERIFY(test::show_and_activate(form_->widget()));
-        idle_hook_.emplace([this](std::int64_t) { grabs_.push_back(test::screen_image(form_->widget())); });
+        QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
+        idle_hook_.emplace([this](std::int64_t) { grabs_.push_back(test::screen_image(rt::widget_of(*form_))); });
     }
     void cleanup() {
         idle_hook_.reset();
@@ -108,9 +109,9 @@ private slots:
     }
 
     void drawing_is_on_screen_at_each_wait_and_erases_exactly() {
-        QWidget* w = form_->widget();
+        QWidget* w = rt::widget_of(*form_);
         QCOMPARE(ink(test::screen_image(w), w), 0);
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(grabs_.size(), std::size_t(3));
 
         // First wait: the blue circle, radius 900 twips = 60 pixels, around (200, 120).
@@ -137,21 +138,21 @@ private slots:
     }
 
     void cls_clears_text_and_figures() {
-        QWidget* w = form_->widget();
-        QTest::mouseClick(form_->control("Command5"), Qt::LeftButton);
+        QWidget* w = rt::widget_of(*form_);
+        QTest::mouseClick(rt::control_of(*form_, "Command5"), Qt::LeftButton);
         QCOMPARE(grabs_.size(), std::size_t(2));
         QVERIFY(ink(grabs_[0], w) > 0);
         QCOMPARE(ink(grabs_[1], w), 0);
         QCOMPARE(form_->current_x(), 0.0);
         QCOMPARE(form_->current_y(), 0.0);
         // The controls stay.
-        QVERIFY(form_->control("Command5")->isVisible());
+        QVERIFY(rt::control_of(*form_, "Command5")->isVisible());
     }
 
     void print_writes_at_tab_columns() {
-        QWidget* w = form_->widget();
-        QTest::mouseClick(form_->control("Command4"), Qt::LeftButton);
-        QFont font = form_->widget()->font();
+        QWidget* w = rt::widget_of(*form_);
+        QTest::mouseClick(rt::control_of(*form_, "Command4"), Qt::LeftButton);
+        QFont font = rt::widget_of(*form_)->font();
         font.setPointSizeF(11);
         font.setBold(true);
         const QFontMetricsF fm(font);
@@ -193,9 +194,9 @@ private slots:
     void clicks_during_waits_run_after_the_handler() {
         idle_hook_.emplace([this](std::int64_t) {
             events.push_back(QStringLiteral("wait"));
-            if (events.size() == 2) test::queue_click(form_->control("Command3"));
+            if (events.size() == 2) test::queue_click(rt::control_of(*form_, "Command3"));
         });
-        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command2"), Qt::LeftButton);
         const std::vector<QString> during = {QStringLiteral("slow starts"), QStringLiteral("wait"),
                                              QStringLiteral("wait"), QStringLiteral("wait"),
                                              QStringLiteral("slow ends")};
@@ -207,9 +208,9 @@ private slots:
     void a_handler_cut_short_stops_quietly() {
         idle_hook_.emplace([](std::int64_t) { return rt::seams::AfterWait::CutShort; });
         test::MessageBoxCloser closer;
-        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command2"), Qt::LeftButton);
         QCOMPARE(events, std::vector<QString>{QStringLiteral("slow starts")});
-        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
         QCOMPARE(events.back(), QStringLiteral("record"));
         QCOMPARE(closer.count(), 0);
     }

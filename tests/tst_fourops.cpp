@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "four_ops/form1.h"
+#include "runtime/form_access.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
 #include "tests/test_support.h"
@@ -23,22 +24,22 @@ private slots:
     void init() {
         ended_ = 0;
         form_ = &rt::start(fourops::kForm1);
-        QVERIFY(test::show_and_activate(form_->widget()));
+        QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
     }
     void cleanup() { rt::unload_all(); }
 
     void opens_as_its_table() {
-        QCOMPARE(QApplication::focusWidget(), form_->control("Text1"));
+        QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, "Text1"));
         for (const char* name : {"Text1", "Text2", "Text3"})
             QCOMPARE(form_->text(name), QString::fromLatin1(name));
         for (const char* name : {"Option1", "Option2", "Option3", "Option4"}) {
             QVERIFY(!form_->value(name));
-            QCOMPARE(form_->control(name)->font().pointSizeF(), 24.0);
+            QCOMPARE(rt::control_of(*form_, name)->font().pointSizeF(), 24.0);
         }
-        const QImage image = test::screen_image(form_->widget());
-        QCOMPARE(test::rgb(image, test::device(form_->widget(), 7400, 4400)), 0xFFFF00u);
+        const QImage image = test::screen_image(rt::widget_of(*form_));
+        QCOMPARE(test::rgb(image, test::device(rt::widget_of(*form_), 7400, 4400)), 0xFFFF00u);
         auto back = [&](const char* name) {
-            QWidget* w = form_->control(name);
+            QWidget* w = rt::control_of(*form_, name);
             return w->palette().color(w->backgroundRole()).rgb() & 0xFFFFFF;
         };
         QCOMPARE(back("Option1"), 0xB4B4B4u);
@@ -52,7 +53,7 @@ private slots:
                                "Text2", "Text3",   "Command1", "Command2", "Text1"};
         for (int i = 1; i < 10; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), form_->control(order[i]));
+            QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, order[i]));
         }
     }
 
@@ -121,8 +122,8 @@ private slots:
         QFETCH(QString, expected);
         type_into("Text1", left);
         type_into("Text2", right);
-        if (!option.isEmpty()) QTest::mouseClick(form_->control(option.toStdString()), Qt::LeftButton);
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        if (!option.isEmpty()) QTest::mouseClick(rt::control_of(*form_, option.toStdString()), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(form_->text("Text3"), expected);
         QCOMPARE(form_->text("Text1"), left);
         QCOMPARE(form_->text("Text2"), right);
@@ -131,10 +132,10 @@ private slots:
     void first_selected_option_decides_after_a_change() {
         type_into("Text1", QStringLiteral("7"));
         type_into("Text2", QStringLiteral("2"));
-        QTest::mouseClick(form_->control("Option3"), Qt::LeftButton);
-        QTest::mouseClick(form_->control("Option1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Option3"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Option1"), Qt::LeftButton);
         QVERIFY(form_->value("Option1") && !form_->value("Option3"));
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(form_->text("Text3"), QStringLiteral("9"));
     }
 
@@ -175,9 +176,9 @@ private slots:
         QFETCH(QString, message);
         type_into("Text1", left);
         type_into("Text2", right);
-        QTest::mouseClick(form_->control(option.toStdString()), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, option.toStdString()), Qt::LeftButton);
         test::MessageBoxCloser closer;
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(closer.count(), 1);
         QVERIFY2(closer.text().contains(message), qPrintable(closer.text()));
         QCOMPARE(form_->text("Text3"), QStringLiteral("Text3"));
@@ -188,7 +189,7 @@ private slots:
     }
 
     void access_keys() {
-        QTest::mouseClick(form_->control("Option1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Option1"), Qt::LeftButton);
         type_into("Text1", QStringLiteral("7"));
         type_into("Text2", QStringLiteral("2"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::AltModifier);
@@ -219,7 +220,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QString, text);
         QFETCH(QString, result);
-        auto* edit = qobject_cast<QLineEdit*>(form_->control("Text1"));
+        auto* edit = qobject_cast<QLineEdit*>(rt::control_of(*form_, "Text1"));
         edit->end(false);
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
         QTest::qWait(250);  // an access key shows the button pressed for a moment
@@ -244,18 +245,18 @@ private slots:
         QFETCH(QString, from);
         QFETCH(int, key);
         QFETCH(QString, to);
-        QWidget* start = form_->control(from.toStdString());
+        QWidget* start = rt::control_of(*form_, from.toStdString());
         start->setFocus(Qt::TabFocusReason);
         QTest::keyClick(start, Qt::Key(key));
-        QCOMPARE(QApplication::focusWidget(), form_->control(to.toStdString()));
+        QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, to.toStdString()));
         for (const char* name : {"Option1", "Option2", "Option3", "Option4"})
             QCOMPARE(form_->value(name), to == QLatin1String(name));
     }
 
     void tab_and_space_on_options() {
-        form_->control("Option1")->setFocus(Qt::TabFocusReason);
+        rt::control_of(*form_, "Option1")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form_->control("Option2"));
+        QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, "Option2"));
         QVERIFY(!form_->value("Option1") && !form_->value("Option2"));  // Tab only visits
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QVERIFY(form_->value("Option2"));
@@ -270,15 +271,15 @@ private slots:
             return window;
         }();
         rt::Form& plain = rt::form(grey);
-        QVERIFY(test::show_and_activate(plain.widget()));
-        const QImage on_grey = test::screen_image(plain.widget());
+        QVERIFY(test::show_and_activate(rt::widget_of(plain)));
+        const QImage on_grey = test::screen_image(rt::widget_of(plain));
         plain.hide();  // where no window manager places them, the two windows overlap
-        form_->widget()->repaint();
-        QVERIFY(test::show_and_activate(form_->widget()));
-        const QImage on_yellow = test::screen_image(form_->widget());
-        const qreal ratio = form_->widget()->devicePixelRatioF();
+        rt::widget_of(*form_)->repaint();
+        QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
+        const QImage on_yellow = test::screen_image(rt::widget_of(*form_));
+        const qreal ratio = rt::widget_of(*form_)->devicePixelRatioF();
         auto device_rect = [&](const char* name) {
-            const QRect r = form_->control(name)->geometry();
+            const QRect r = rt::control_of(*form_, name)->geometry();
             return QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
         };
         // The top edge of Text2's frame, away from its rounded corners.
@@ -290,7 +291,7 @@ private slots:
             QVERIFY(c.red() == c.green() && c.green() == c.blue() && c.red() < 0xE0);
         }
         // Option3's circle, on its own yellow in both windows.
-        QWidget* option = form_->control("Option3");
+        QWidget* option = rt::control_of(*form_, "Option3");
         QStyleOptionButton style_option;
         style_option.initFrom(option);
         const QRect indicator =
@@ -303,7 +304,7 @@ private slots:
 
 private:
     void type_into(const char* name, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(form_->control(name));
+        auto* edit = qobject_cast<QLineEdit*>(rt::control_of(*form_, name));
         test::retype(edit, text);
         QCOMPARE(edit->text(), text);
     }

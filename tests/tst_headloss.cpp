@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "pressure_loss/form1.h"
+#include "runtime/form_access.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
 #include "tests/test_support.h"
@@ -23,12 +24,12 @@ private slots:
     void init() {
         ended_ = 0;
         form_ = &rt::start(headloss::kForm1);
-        QVERIFY(test::show_and_activate(form_->widget()));
+        QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
     }
     void cleanup() { rt::unload_all(); }
 
     void enter_at_start_computes_the_initial_texts() {
-        QCOMPARE(QApplication::focusWidget(), form_->control("Command1"));
+        QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, "Command1"));
         QCOMPARE(form_->text("Text4"), QString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(form_->text("Text4"), QStringLiteral("250.00"));
@@ -90,7 +91,7 @@ private slots:
         QFETCH(QString, expected);
         type_into("Text1", velocity);
         type_into("Text2", zeta);
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(form_->text("Text4"), expected);
         QCOMPARE(form_->text("Text1"), velocity);  // the inputs stay as typed
         QCOMPARE(form_->text("Text2"), zeta);
@@ -98,7 +99,7 @@ private slots:
 
     void result_edited_by_hand_is_overwritten() {
         type_into("Text4", QStringLiteral("elle"));
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(form_->text("Text4"), QStringLiteral("250.00"));
     }
 
@@ -113,7 +114,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         type_into("Text1", velocity);
         test::MessageBoxCloser closer;
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(closer.count(), 1);
         QVERIFY(closer.text().contains(QStringLiteral("Taşma")));
         QCOMPARE(form_->text("Text4"), QStringLiteral("250.00"));
@@ -121,32 +122,32 @@ private slots:
         QCOMPARE(ended_, 0);
         // And it goes on computing.
         type_into("Text1", QStringLiteral("2"));
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(form_->text("Text4"), QStringLiteral("1000.00"));
     }
 
     void exit_button_ends_the_program() {
-        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command2"), Qt::LeftButton);
         QCOMPARE(ended_, 1);
-        QVERIFY(!form_->widget()->isVisible());
+        QVERIFY(!rt::widget_of(*form_)->isVisible());
     }
 
     void window_as_its_table() {
-        QWidget* w = form_->widget();
+        QWidget* w = rt::widget_of(*form_);
         QCOMPARE(w->windowTitle(), QStringLiteral(" headloss Hesabı"));
         QCOMPARE(w->size(), QSize(326, 186));
         QCOMPARE(form_->text("Label1"), QStringLiteral("Su hızı  (m/s)  :"));
         QCOMPARE(form_->text("Label4"), QStringLiteral("Yerel basınç düşümü ( Z ) :"));
         QCOMPARE(form_->text("Text1"), QStringLiteral("1.0"));
         QCOMPARE(form_->text("Text2"), QStringLiteral("5"));
-        auto* result = qobject_cast<QLineEdit*>(form_->control("Text4"));
+        auto* result = qobject_cast<QLineEdit*>(rt::control_of(*form_, "Text4"));
         QCOMPARE(result->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QVERIFY(result->font().bold());
-        auto* velocity = qobject_cast<QLineEdit*>(form_->control("Text1"));
+        auto* velocity = qobject_cast<QLineEdit*>(rt::control_of(*form_, "Text1"));
         QCOMPARE(velocity->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         // Every label fits its text on one line, to the left of its box.
         for (const char* name : {"Label1", "Label2", "Label4"}) {
-            auto* label = qobject_cast<QLabel*>(form_->control(name));
+            auto* label = qobject_cast<QLabel*>(rt::control_of(*form_, name));
             QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
             QVERIFY(label->geometry().left() < velocity->geometry().left());
         }
@@ -154,22 +155,22 @@ private slots:
 
     void tab_order() {
         const char* order[] = {"Command1", "Command2", "Text1", "Text2", "Text4", "Command1"};
-        QCOMPARE(QApplication::focusWidget(), form_->control(order[0]));
+        QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, order[0]));
         for (int i = 1; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), form_->control(order[i]));
+            QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, order[i]));
         }
     }
 
     void icons_at_both_sizes() {
-        const QList<QSize> sizes = form_->widget()->windowIcon().availableSizes();
+        const QList<QSize> sizes = rt::widget_of(*form_)->windowIcon().availableSizes();
         QVERIFY2(sizes.contains(QSize(32, 32)) && sizes.contains(QSize(16, 16)),
                  qPrintable(QStringLiteral("%1 sizes").arg(sizes.size())));
         // The pictures sit above the captions: the tap's red handle and the door's colours.
-        const QImage image = test::screen_image(form_->widget());
-        const qreal ratio = form_->widget()->devicePixelRatioF();
+        const QImage image = test::screen_image(rt::widget_of(*form_));
+        const qreal ratio = rt::widget_of(*form_)->devicePixelRatioF();
         auto colours_in_upper_half = [&](const char* name) {
-            const QRect r = form_->control(name)->geometry();
+            const QRect r = rt::control_of(*form_, name)->geometry();
             QSet<QRgb> colours;
             for (int y = r.top() + 4; y < r.center().y(); ++y)
                 for (int x = r.left() + 4; x < r.right() - 4; ++x)
@@ -184,7 +185,7 @@ private slots:
 
 private:
     void type_into(const char* name, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(form_->control(name));
+        auto* edit = qobject_cast<QLineEdit*>(rt::control_of(*form_, name));
         test::retype(edit, text);
         QCOMPARE(edit->text(), text);
     }

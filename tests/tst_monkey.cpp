@@ -16,6 +16,7 @@
 #include "four_ops/form1.h"
 #include "number_draw/form1.h"
 #include "pressure_loss/form1.h"
+#include "runtime/form_access.h"
 #include "runtime/pacing.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
@@ -102,7 +103,7 @@ private slots:
         ended_ = false;
         int restarts = 0, events = 0;
         rt::Form* form = &rt::start(*window);
-        QVERIFY(QTest::qWaitForWindowExposed(form->widget()));
+        QVERIFY(QTest::qWaitForWindowExposed(rt::widget_of(*form)));
         QElapsedTimer timer;
         timer.start();
 
@@ -112,18 +113,18 @@ private slots:
                 ended_ = false;
                 rt::unload_all();
                 form = &rt::start(*window);
-                QVERIFY(QTest::qWaitForWindowExposed(form->widget()));
+                QVERIFY(QTest::qWaitForWindowExposed(rt::widget_of(*form)));
             }
             // The windows the user can reach now, and the texts of their boxes.
             std::vector<rt::Form*> forms = {form};
             if (window == &rotovane::kForm1 && rt::is_loaded(rotovane::kForm2) &&
-                rt::form(rotovane::kForm2).widget()->isVisible())
+                rt::widget_of(rt::form(rotovane::kForm2))->isVisible())
                 forms.push_back(&rt::form(rotovane::kForm2));
             std::vector<std::pair<QWidget*, QString>> boxes;
             for (rt::Form* f : forms)
                 for (const rt::Control& c : f->table().controls)
                     if (c.kind == rt::Kind::TextBox && !c.name.empty()) {
-                        QWidget* box = f->control(c.name);
+                        QWidget* box = rt::control_of(*f, c.name);
                         boxes.emplace_back(box, text_of(box));
                     }
             QWidget* focus = QApplication::focusWidget();
@@ -132,7 +133,7 @@ private slots:
 
             if (action < 40) {
                 const auto& controls = target->table().controls;
-                QWidget* control = target->control(controls[rng.bounded(int(controls.size()))].name);
+                QWidget* control = rt::control_of(*target, controls[rng.bounded(int(controls.size()))].name);
                 const QPoint at(rng.bounded(qMax(1, control->width())),
                                 rng.bounded(qMax(1, control->height())));
                 QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
@@ -141,11 +142,11 @@ private slots:
                     Qt::Key_Tab,    Qt::Key_Backtab,   Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space,
                     Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,  Qt::Key_Right,
                     Qt::Key_Home,   Qt::Key_End,       Qt::Key_Up,     Qt::Key_Down};
-                QTest::keyClick(focus ? focus : target->widget(), keys[rng.bounded(int(std::size(keys)))]);
+                QTest::keyClick(focus ? focus : rt::widget_of(*target), keys[rng.bounded(int(std::size(keys)))]);
             } else if (action < 70) {
                 static const Qt::Key letters[] = {Qt::Key_Y, Qt::Key_Ccedilla, Qt::Key_A, Qt::Key_H,
                                                   Qt::Key_K};
-                QTest::keyClick(focus ? focus : target->widget(),
+                QTest::keyClick(focus ? focus : rt::widget_of(*target),
                                 letters[rng.bounded(int(std::size(letters)))], Qt::AltModifier);
             } else if (action < 88) {
                 if (focus) test::type_text(focus, random_text(rng).left(40));  // long texts are pasted
@@ -153,9 +154,9 @@ private slots:
                 QApplication::clipboard()->setText(random_text(rng));
                 if (focus) QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
             } else if (action < 99) {
-                QTest::keyClick(focus ? focus : target->widget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(focus ? focus : rt::widget_of(*target), Qt::Key_A, Qt::ControlModifier);
             } else {
-                target->widget()->close();  // the close box
+                rt::widget_of(*target)->close();  // the close box
             }
             QCoreApplication::processEvents();
 

@@ -10,6 +10,7 @@
 
 #include "animation/form1.h"
 #include "animation/form2.h"
+#include "runtime/form_access.h"
 #include "runtime/pacing.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
@@ -71,7 +72,7 @@ private slots:
         ended_ = 0;
         end_hook_.emplace([this] { ++ended_; });
         form_ = &rt::start(rotovane::kForm1);
-        QVERIFY(test::show_and_activate(form_->widget()));
+        QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
     }
     void cleanup() {
         end_hook_.reset();
@@ -96,18 +97,18 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QRect, pixels);
         QFETCH(uint, colour);
-        QWidget* button = form_->control(name.toStdString());
+        QWidget* button = rt::control_of(*form_, name.toStdString());
         QCOMPARE(form_->text(name.toStdString()), caption);
         QCOMPARE(button->geometry(), pixels);
         QCOMPARE(button->font().pointSizeF(), 9.75);
         QVERIFY(button->font().bold());
-        const QImage image = test::screen_image(form_->widget());
-        const qreal ratio = form_->widget()->devicePixelRatioF();
+        const QImage image = test::screen_image(rt::widget_of(*form_));
+        const qreal ratio = rt::widget_of(*form_)->devicePixelRatioF();
         QCOMPARE(test::rgb(image, (QPointF(pixels.topLeft() + QPoint(6, 5)) * ratio).toPoint()), colour);
     }
 
     void drawing_area_is_empty_and_white() {
-        QWidget* w = form_->widget();
+        QWidget* w = rt::widget_of(*form_);
         QCOMPARE(w->windowTitle(), QStringLiteral("Form1"));
         QCOMPARE(w->size(), QSize(443, 430));
         const QImage image = test::screen_image(w);
@@ -116,17 +117,17 @@ private slots:
     }
 
     void run_button_has_the_focus_and_tab_follows_the_buttons() {
-        QCOMPARE(QApplication::focusWidget(), form_->control("Command1"));
+        QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, "Command1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form_->control("Command2"));
+        QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, "Command2"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form_->control("Command3"));
+        QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, "Command3"));
     }
 
     void close_button_ends_the_program() {
-        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command2"), Qt::LeftButton);
         QCOMPARE(ended_, 1);
-        QVERIFY(!form_->widget()->isVisible());
+        QVERIFY(!rt::widget_of(*form_)->isVisible());
     }
 
     void picture_table_data() {
@@ -158,7 +159,7 @@ private slots:
     // One click followed wait by wait: the still picture, then 240 moving ones. At every wait the
     // screen shows the piston and the vane where they belong and nothing of the picture before.
     void animation_picture_by_picture() {
-        QWidget* w = form_->widget();
+        QWidget* w = rt::widget_of(*form_);
         std::vector<std::int64_t> waits;
         std::vector<Ink> inks;
         idle_hook_.emplace([&](std::int64_t steps) {
@@ -168,7 +169,7 @@ private slots:
             const rotovane::Picture p = rotovane::picture_at(theta);
             inks.push_back(ink_of(test::screen_image(w), w, p.piston_x.value(), p.piston_y.value()));
         });
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
 
         QCOMPARE(waits.size(), std::size_t(241));
         QCOMPARE(waits.front(), std::int64_t(999777));
@@ -207,18 +208,18 @@ private slots:
         const int whole_cylinder = inks[0].black;
         waits.clear();
         inks.clear();
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(waits.size(), std::size_t(241));
         QCOMPARE(inks[0].black, whole_cylinder);
     }
 
     void fixed_parts_and_pens() {
-        QWidget* w = form_->widget();
+        QWidget* w = rt::widget_of(*form_);
         QImage first;
         idle_hook_.emplace([&](std::int64_t) {
             if (first.isNull()) first = test::screen_image(w);
         });
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         const qreal ratio = w->devicePixelRatioF();
         auto run_along_x = [&](QRgb colour, double x0, double x1, double y) {
             int count = 0;
@@ -237,38 +238,38 @@ private slots:
     }
 
     void help_window_is_one_instance() {
-        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
         QVERIFY(rt::is_loaded(rotovane::kForm2));
         rt::Form& help = rt::form(rotovane::kForm2);
-        QVERIFY(help.widget()->isVisible());
-        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QVERIFY(rt::widget_of(help)->isVisible());
+        QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
         int helps = 0;
         for (QWidget* top : QApplication::topLevelWidgets())
             helps += top->objectName() == QLatin1String("Form2");
         QCOMPARE(helps, 1);
-        QCOMPARE(help.widget()->windowTitle(), QStringLiteral("Yardım"));
-        QCOMPARE(help.widget()->size(), QSize(466, 271));
+        QCOMPARE(rt::widget_of(help)->windowTitle(), QStringLiteral("Yardım"));
+        QCOMPARE(rt::widget_of(help)->size(), QSize(466, 271));
         // Hidden, then shown again: the same window.
-        QWidget* before = help.widget();
-        QTest::mouseClick(help.control("Command1"), Qt::LeftButton);
+        QWidget* before = rt::widget_of(help);
+        QTest::mouseClick(rt::control_of(help, "Command1"), Qt::LeftButton);
         QVERIFY(!before->isVisible());
-        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
-        QCOMPARE(rt::form(rotovane::kForm2).widget(), before);
+        QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
+        QCOMPARE(rt::widget_of(rt::form(rotovane::kForm2)), before);
         QVERIFY(before->isVisible());
     }
 
     void help_window_contents() {
-        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
         rt::Form& help = rt::form(rotovane::kForm2);
-        QVERIFY(test::show_and_activate(help.widget()));
-        auto* picture = qobject_cast<QLabel*>(help.control("Picture1"));
+        QVERIFY(test::show_and_activate(rt::widget_of(help)));
+        auto* picture = qobject_cast<QLabel*>(rt::control_of(help, "Picture1"));
         QCOMPARE(picture->pixmap().size(), QSize(181, 238));
-        auto* contact = qobject_cast<QPlainTextEdit*>(help.control("Text1"));
+        auto* contact = qobject_cast<QPlainTextEdit*>(rt::control_of(help, "Text1"));
         QVERIFY(!contact->isEnabled());
         QVERIFY(contact->toPlainText().contains(QStringLiteral("@")));
         QVERIFY(contact->toPlainText().endsWith(QLatin1Char('\n')));
         // "Geri dön" has the focus; Tab never reaches the contact box, typing cannot change it.
-        QCOMPARE(QApplication::focusWidget(), help.control("Command1"));
+        QCOMPARE(QApplication::focusWidget(), rt::control_of(help, "Command1"));
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QVERIFY(QApplication::focusWidget() != contact);
@@ -280,12 +281,12 @@ private slots:
 
     // The disabled contact box is dimmed: its text in the system's grey, not its own blue.
     void disabled_contact_is_grey() {
-        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
         rt::Form& help = rt::form(rotovane::kForm2);
-        QVERIFY(test::show_and_activate(help.widget()));
-        QWidget* contact = help.control("Text1");
-        const QImage image = test::screen_image(help.widget());
-        const qreal ratio = help.widget()->devicePixelRatioF();
+        QVERIFY(test::show_and_activate(rt::widget_of(help)));
+        QWidget* contact = rt::control_of(help, "Text1");
+        const QImage image = test::screen_image(rt::widget_of(help));
+        const qreal ratio = rt::widget_of(help)->devicePixelRatioF();
         const QRect box =
             QRectF(QPointF(contact->geometry().topLeft()) * ratio, QSizeF(contact->size()) * ratio)
                 .toAlignedRect()
@@ -302,26 +303,26 @@ private slots:
     }
 
     void going_back_after_an_animation_leaves_an_empty_window() {
-        QWidget* w = form_->widget();
+        QWidget* w = rt::widget_of(*form_);
         idle_hook_.emplace([](std::int64_t) {});
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QVERIFY(ink_of(test::screen_image(w), w, 4515, 4000).blue > 0);
-        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
         rt::Form& help = rt::form(rotovane::kForm2);
-        QTest::mouseClick(help.control("Command1"), Qt::LeftButton);
-        QVERIFY(!help.widget()->isVisible());
+        QTest::mouseClick(rt::control_of(help, "Command1"), Qt::LeftButton);
+        QVERIFY(!rt::widget_of(help)->isVisible());
         const QImage image = test::screen_image(w);
         for (int y = test::device(w, 0, 1400).y(); y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) QCOMPARE(test::rgb(image, QPoint(x, y)), 0xFFFFFFu);
-        QVERIFY(form_->control("Command1")->isVisible());
+        QVERIFY(rt::control_of(*form_, "Command1")->isVisible());
     }
 
     void close_with_the_help_window_open_ends_the_program() {
-        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
-        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command2"), Qt::LeftButton);
         QCOMPARE(ended_, 1);
-        QVERIFY(!form_->widget()->isVisible());
-        QVERIFY(!rt::form(rotovane::kForm2).widget()->isVisible());
+        QVERIFY(!rt::widget_of(*form_)->isVisible());
+        QVERIFY(!rt::widget_of(rt::form(rotovane::kForm2))->isVisible());
     }
 
     void close_box_ends_the_program_data() {
@@ -331,21 +332,21 @@ private slots:
     }
     void close_box_ends_the_program() {
         QFETCH(bool, help_visible);
-        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
         if (!help_visible) rt::form(rotovane::kForm2).hide();
-        form_->widget()->close();
+        rt::widget_of(*form_)->close();
         QCOMPARE(ended_, 1);
-        QVERIFY(!rt::form(rotovane::kForm2).widget()->isVisible());
+        QVERIFY(!rt::widget_of(rt::form(rotovane::kForm2))->isVisible());
     }
 
     void clicks_during_the_animation_wait_for_it() {
         int waits = 0;
         bool help_during = false;
         idle_hook_.emplace([&](std::int64_t) {
-            if (++waits == 2) test::queue_click(form_->control("Command3"));
+            if (++waits == 2) test::queue_click(rt::control_of(*form_, "Command3"));
             help_during = help_during || rt::is_loaded(rotovane::kForm2);
         });
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(waits, 241);
         QVERIFY(!help_during);
         QTRY_VERIFY(rt::is_loaded(rotovane::kForm2));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "number_draw/form1.h"
+#include "runtime/form_access.h"
 #include "runtime/pacing.h"
 #include "runtime/program.h"
 #include "runtime/random.h"
@@ -55,7 +56,7 @@ private slots:
         waits_.clear();
         grabs_.clear();
         form_ = &rt::start(vedovez::kForm1);
-        QVERIFY(test::show_and_activate(form_->widget()));
+        QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
         random_source_.emplace([this] {
             if (randoms_.empty()) return 0.5f;
             const float r = randoms_.front();
@@ -64,7 +65,7 @@ private slots:
         });
         idle_hook_.emplace([this](std::int64_t steps) {
             waits_.push_back(steps);
-            grabs_.push_back(test::screen_image(form_->widget()));
+            grabs_.push_back(test::screen_image(rt::widget_of(*form_)));
         });
         print_observer_.emplace([this](const rt::Form&, const QString& text, double x, double y) {
             log_ << (text.isEmpty() ? QStringLiteral("Cls") : text);
@@ -82,14 +83,14 @@ private slots:
     }
 
     void window_as_its_table() {
-        QWidget* w = form_->widget();
+        QWidget* w = rt::widget_of(*form_);
         QCOMPARE(w->windowTitle(), QString(27, u' ') + QStringLiteral("SAYISAL LOTO"));
         QCOMPARE(w->size(), QSize(394, 285));
-        QCOMPARE(QApplication::focusWidget(), form_->control("Command1"));
+        QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, "Command1"));
         const QImage image = test::screen_image(w);
         QCOMPARE(test::rgb(image, test::device(w, 60, 3000)), 0xFFFFE1u);  // tooltip background
         for (int k = 1; k <= 6; ++k) {
-            const QRect disc = form_->control(("Shape" + std::to_string(k)).c_str())->geometry();
+            const QRect disc = rt::control_of(*form_, ("Shape" + std::to_string(k)).c_str())->geometry();
             QCOMPARE(test::rgb(image, (QPointF(disc.center()) * w->devicePixelRatioF()).toPoint()),
                      0x0000C0u);
         }
@@ -100,7 +101,7 @@ private slots:
     void a_draw_prints_the_six_in_order_and_sorted_into_the_discs() {
         randoms_ = {0.999f};  // 2497 steps before the draw
         for (float r : attempt({12, 7, 48, 1, 30, 25})) randoms_.push_back(r);
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
 
         const std::vector<std::int64_t> waits = {2497, 100, 100, 100, 100, 100, 100, 48 * 100000};
         QCOMPARE(waits_, waits);
@@ -120,22 +121,22 @@ private slots:
             QCOMPARE(p.y, 1900.0);
         }
         // On screen: white figures inside every disc, and the whole line inside the window.
-        const QImage image = test::screen_image(form_->widget());
+        const QImage image = test::screen_image(rt::widget_of(*form_));
         for (int k = 1; k <= 6; ++k) QVERIFY2(white_in_disc(image, k) > 20, qPrintable(QString::number(k)));
-        QFont line_font = form_->widget()->font();
+        QFont line_font = rt::widget_of(*form_)->font();
         line_font.setPointSizeF(11);
         line_font.setBold(true);
         const double end = printed_[5].x / rt::kTwipsPerPixel +
                            QFontMetricsF(line_font).horizontalAdvance(QStringLiteral(" 25"));
-        QVERIFY2(end < form_->widget()->width(), qPrintable(QString::number(end)));
-        QVERIFY(line_ink(image, qFloor(printed_[5].x / rt::kTwipsPerPixel), form_->widget()->width()) > 0);
+        QVERIFY2(end < rt::widget_of(*form_)->width(), qPrintable(QString::number(end)));
+        QVERIFY(line_ink(image, qFloor(printed_[5].x / rt::kTwipsPerPixel), rt::widget_of(*form_)->width()) > 0);
     }
 
     void the_line_fits_with_two_digits_in_the_last_column() {
         for (float r : attempt({41, 42, 43, 44, 45, 48})) randoms_.push_back(r);
         randoms_.push_front(0.0f);
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
-        QFont line_font = form_->widget()->font();
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
+        QFont line_font = rt::widget_of(*form_)->font();
         line_font.setPointSizeF(11);
         line_font.setBold(true);
         const double end = printed_[5].x / rt::kTwipsPerPixel +
@@ -149,7 +150,7 @@ private slots:
         randoms_ = {0.0f};
         for (float r : attempt({5, 9, 5, 10, 11, 12})) randoms_.push_back(r);
         for (float r : attempt({1, 2, 3, 4, 6, 8})) randoms_.push_back(r);
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         // First attempt: 6 short waits and 5 * 100000; the second: 6 and 3 * 100000.
         const std::vector<std::int64_t> waits = {100, 100, 100, 100, 100, 100, 500000,
                                                  100, 100, 100, 100, 100, 100, 300000};
@@ -162,7 +163,7 @@ private slots:
         for (int n : {1, 2, 3, 4, 6, 8}) expected_log << QStringLiteral(" %1 ").arg(n);
         QCOMPARE(log_.mid(0, expected_log.size()), expected_log);
         QCOMPARE(line_ink(grabs_[7], 0, 394), 0);
-        const QImage final_image = test::screen_image(form_->widget());
+        const QImage final_image = test::screen_image(rt::widget_of(*form_));
         QVERIFY(line_ink(final_image, 0, 394) > 0);
         QCOMPARE(printed_.size(), std::size_t(12));
         QCOMPARE(printed_[0].text, QStringLiteral(" 1 "));
@@ -180,16 +181,16 @@ private slots:
         QFETCH(double, x);
         randoms_ = {0.0f};
         for (float r : attempt({40, first, 30, 20, 45, 48})) randoms_.push_back(r);
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         // The figures' first white pixel in disc 1 is one blank (the sign place) right of x.
-        QWidget* w = form_->widget();
+        QWidget* w = rt::widget_of(*form_);
         const QImage image = test::screen_image(w);
         QFont disc_font = w->font();
         disc_font.setPointSizeF(18);
         disc_font.setBold(true);
         const QFontMetricsF fm(disc_font);
         const qreal ratio = w->devicePixelRatioF();
-        const QRect disc = form_->control("Shape1")->geometry();
+        const QRect disc = rt::control_of(*form_, "Shape1")->geometry();
         int leftmost = image.width();
         for (int y = qRound(1900 / rt::kTwipsPerPixel * ratio);
              y < qRound((1900 / rt::kTwipsPerPixel + fm.height()) * ratio); ++y)
@@ -203,11 +204,11 @@ private slots:
     void a_second_click_replaces_line_and_discs() {
         randoms_ = {0.0f};
         for (float r : attempt({1, 2, 3, 4, 5, 6})) randoms_.push_back(r);
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         randoms_ = {0.5f};  // 1250 steps, with the first results still on the window
         for (float r : attempt({40, 41, 42, 43, 44, 45})) randoms_.push_back(r);
         grabs_.clear();
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QVERIFY(line_ink(grabs_[0], 0, 394) > 0);
         QVERIFY(white_in_disc(grabs_[0], 1) > 0);
         QCOMPARE(line_ink(grabs_[1], 0, 394), 0);
@@ -221,7 +222,7 @@ private slots:
     void real_generator_gives_six_different_numbers() {
         random_source_.reset();
         for (int round = 0; round < 20; ++round) {
-            QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+            QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
             QCOMPARE(printed_.size(), std::size_t(12));
             std::vector<int> sorted;
             for (int k = 6; k < 12; ++k) sorted.push_back(printed_[k].text.trimmed().toInt());
@@ -237,7 +238,7 @@ private slots:
     }
 
     void exit_button_ends_the_program() {
-        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command2"), Qt::LeftButton);
         QCOMPARE(ended_, 1);
     }
 
@@ -251,7 +252,7 @@ private:
 
     // Pixels of the line's colour in the band of the line, between two x.
     int line_ink(const QImage& image, int from_x, int to_x) {
-        const qreal ratio = form_->widget()->devicePixelRatioF();
+        const qreal ratio = rt::widget_of(*form_)->devicePixelRatioF();
         int count = 0;
         for (int y = qRound(80 * ratio); y < qRound(105 * ratio); ++y)
             for (int x = qRound(from_x * ratio); x < qMin(image.width(), qRound(to_x * ratio)); ++x)
@@ -260,8 +261,8 @@ private:
     }
 
     int white_in_disc(const QImage& image, int k) {
-        const qreal ratio = form_->widget()->devicePixelRatioF();
-        const QRect disc = form_->control(("Shape" + std::to_string(k)).c_str())->geometry();
+        const qreal ratio = rt::widget_of(*form_)->devicePixelRatioF();
+        const QRect disc = rt::control_of(*form_, ("Shape" + std::to_string(k)).c_str())->geometry();
         const QPointF centre = QPointF(disc.center()) * ratio;
         const double radius = (disc.width() / 2.0 - 3) * ratio;
         int count = 0;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "runtime/form_access.h"
 #include "runtime/pacing.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
@@ -62,7 +63,7 @@ void wait_a_while(rt::Form& form) {
     rt::idle_count(kWaitSteps);
     journal.lines << QStringLiteral("wait ends, Text1 %1").arg(form.text("Text1"));
     if (rt::is_loaded(kOther))
-        journal.lines << (rt::form(kOther).widget()->isVisible() ? QStringLiteral("other window shown")
+        journal.lines << (rt::widget_of(rt::form(kOther))->isVisible() ? QStringLiteral("other window shown")
                                                                  : QStringLiteral("other window hidden"));
 }
 void read_box(rt::Form& form) {
@@ -128,7 +129,7 @@ private slots:
     void init() {
         journal = Journal{};
         form_ = &rt::start(kWaiting);
-        QVERIFY(test::show_and_activate(form_->widget()));
+        QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
     }
     void cleanup() { rt::unload_all(); }
 
@@ -138,32 +139,32 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QStringList wait = {"wait begins", "wait ends, Text1 12"};
         QTest::newRow("a click on another button")
-            << Action([](rt::Form& f) { test::queue_click(f.control("Command2")); })
+            << Action([](rt::Form& f) { test::queue_click(rt::control_of(f, "Command2")); })
             << wait + QStringList{"note"};
         QTest::newRow("keys typed into a box, then a button that reads it") << Action([](rt::Form& f) {
-            test::type_text(f.control("Text1"), QStringLiteral("7ş"));
-            test::queue_click(f.control("Command3"));
+            test::type_text(rt::control_of(f, "Text1"), QStringLiteral("7ş"));
+            test::queue_click(rt::control_of(f, "Command3"));
         }) << wait + QStringList{"read 7ş12"};  // typed where the cursor stood
         QTest::newRow("an access key (Alt+N)")
-            << Action([](rt::Form& f) { QTest::keyClick(f.control("Command1"), Qt::Key_N, Qt::AltModifier); })
+            << Action([](rt::Form& f) { QTest::keyClick(rt::control_of(f, "Command1"), Qt::Key_N, Qt::AltModifier); })
             << wait + QStringList{"note"};
         QTest::newRow("clicks keep their order") << Action([](rt::Form& f) {
-            test::queue_click(f.control("Command3"));
-            test::queue_click(f.control("Command2"));
-            test::queue_click(f.control("Command3"));
+            test::queue_click(rt::control_of(f, "Command3"));
+            test::queue_click(rt::control_of(f, "Command2"));
+            test::queue_click(rt::control_of(f, "Command3"));
         }) << wait + QStringList{"read 12", "note", "read 12"};
         QTest::newRow("a click by another way than the pointer (an accessibility action)")
-            << Action([](rt::Form& f) { static_cast<QPushButton*>(f.control("Command2"))->click(); })
+            << Action([](rt::Form& f) { static_cast<QPushButton*>(rt::control_of(f, "Command2"))->click(); })
             << wait + QStringList{"note"};
         QTest::newRow("the running button clicked again: its handler runs once more, after")
-            << Action([](rt::Form& f) { static_cast<QPushButton*>(f.control("Command1"))->click(); })
+            << Action([](rt::Form& f) { static_cast<QPushButton*>(rt::control_of(f, "Command1"))->click(); })
             << wait + wait;
     }
     void input_during_a_wait_runs_after_the_handler() {
         QFETCH(Action, during_wait);
         QFETCH(QStringList, expected);
-        QTimer::singleShot(100, form_->widget(), [this, during_wait] { during_wait(*form_); });
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTimer::singleShot(100, rt::widget_of(*form_), [this, during_wait] { during_wait(*form_); });
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QTRY_COMPARE(journal.lines, expected);
         QTest::qWait(100);  // and nothing more comes
         QCOMPARE(journal.lines, expected);
@@ -172,30 +173,30 @@ private slots:
 
     void close_box_during_a_wait_ends_the_program() {
         rt::show(kOther);
-        QTimer::singleShot(100, form_->widget(), [this] { form_->widget()->windowHandle()->close(); });
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QTimer::singleShot(100, rt::widget_of(*form_), [this] { rt::widget_of(*form_)->windowHandle()->close(); });
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         // The handler stopped at its wait, as end stops it, and every window closed.
         QCOMPARE(journal.lines, QStringList{"wait begins"});
         QCOMPARE(journal.ends, 1);
-        QVERIFY(!form_->widget()->isVisible());
-        QVERIFY(!rt::form(kOther).widget()->isVisible());
+        QVERIFY(!rt::widget_of(*form_)->isVisible());
+        QVERIFY(!rt::widget_of(rt::form(kOther))->isVisible());
     }
 
     void closing_another_window_during_a_wait_hides_it_at_once() {
         rt::show(kOther);
-        QVERIFY(QTest::qWaitForWindowExposed(rt::form(kOther).widget()));
-        QTimer::singleShot(100, form_->widget(), [] { rt::form(kOther).widget()->windowHandle()->close(); });
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(rt::widget_of(rt::form(kOther))));
+        QTimer::singleShot(100, rt::widget_of(*form_), [] { rt::widget_of(rt::form(kOther))->windowHandle()->close(); });
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(journal.lines, (QStringList{"wait begins", "wait ends, Text1 12", "other window hidden"}));
         QCOMPARE(journal.ends, 0);
-        QVERIFY(form_->widget()->isVisible());
+        QVERIFY(rt::widget_of(*form_)->isVisible());
     }
 
     void an_error_is_reported_after_the_handler_and_queued_input_follows_the_report() {
         test::MessageBoxCloser closer;
         journal.boxes = &closer;
-        QTimer::singleShot(100, form_->widget(), [this] { test::queue_click(form_->control("Command5")); });
-        QTest::mouseClick(form_->control("Command4"), Qt::LeftButton);
+        QTimer::singleShot(100, rt::widget_of(*form_), [this] { test::queue_click(rt::control_of(*form_, "Command5")); });
+        QTest::mouseClick(rt::control_of(*form_, "Command4"), Qt::LeftButton);
         QTRY_COMPARE(journal.lines, (QStringList{"fails", "after 1 box"}));
         QCOMPARE(closer.count(), 1);
         QCOMPARE(closer.text(), rt::error_message(rt::ErrorCode::DivisionByZero));
@@ -222,13 +223,13 @@ private slots:
         QFETCH(QString, report);
         failure = raise;
         test::MessageBoxCloser closer;
-        QTest::mouseClick(form_->control("Command6"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command6"), Qt::LeftButton);
         QTRY_COMPARE(closer.count(), 1);
         QCOMPARE(closer.text(), report);
         QCOMPARE(form_->text("Text1"), QStringLiteral("değişti"));
         QCOMPARE(journal.ends, 0);
         // and the program goes on
-        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command2"), Qt::LeftButton);
         QCOMPARE(journal.lines, QStringList{"note"});
         QCOMPARE(closer.count(), 1);
     }
@@ -241,7 +242,7 @@ private slots:
                 return false;
             }
         } throws;
-        QWidget* box = form_->control("Text1");
+        QWidget* box = rt::control_of(*form_, "Text1");
         box->installEventFilter(&throws);
         test::MessageBoxCloser closer;
         QTest::keyClick(box, Qt::Key_A);

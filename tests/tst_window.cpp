@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "runtime/form_access.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
 #include "tests/test_support.h"
@@ -103,7 +104,7 @@ private slots:
         ended_ = 0;
         end_hook_.emplace([this] { ++ended_; });
         form_ = &rt::form(kProbe);
-        QVERIFY(test::show_and_activate(form_->widget()));
+        QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
     }
     void cleanup() {
         rt::unload_all();
@@ -111,7 +112,7 @@ private slots:
     }
 
     void window_is_its_table() {
-        QWidget* w = form_->widget();
+        QWidget* w = rt::widget_of(*form_);
         QCOMPARE(w->windowTitle(), QStringLiteral("   Deneme penceresi"));
         QCOMPARE(w->size(), QSize(400, 240));  // client area, 15 twips a pixel
         QCOMPARE(test::rgb(test::screen_image(w), test::device(w, 5800, 3400)), 0xFFFFFFu);
@@ -129,7 +130,7 @@ private slots:
     void geometry() {
         QFETCH(QString, name);
         QFETCH(QRect, pixels);
-        QCOMPARE(form_->control(name.toStdString())->geometry(), pixels);
+        QCOMPARE(rt::control_of(*form_, name.toStdString())->geometry(), pixels);
     }
 
     void colours_reach_the_screen_data() {
@@ -143,9 +144,9 @@ private slots:
     void colours_reach_the_screen() {
         QFETCH(QString, name);
         QFETCH(uint, rgb);
-        QWidget* control = form_->control(name.toStdString());
-        const QImage image = test::screen_image(form_->widget());
-        const qreal ratio = form_->widget()->devicePixelRatioF();
+        QWidget* control = rt::control_of(*form_, name.toStdString());
+        const QImage image = test::screen_image(rt::widget_of(*form_));
+        const qreal ratio = rt::widget_of(*form_)->devicePixelRatioF();
         // A point inside the control away from its caption and border.
         const QPoint inside = control->geometry().topLeft() + QPoint(control->width() / 2, 5);
         const QPoint at = name == QLatin1String("Shape1") ? control->geometry().center() : inside;
@@ -153,10 +154,10 @@ private slots:
     }
 
     void option_buttons_use_the_button_role() {
-        auto* option = qobject_cast<QRadioButton*>(form_->control("Option1"));
+        auto* option = qobject_cast<QRadioButton*>(rt::control_of(*form_, "Option1"));
         QCOMPARE(option->palette().color(option->backgroundRole()), QColor(0, 255, 0));
         QVERIFY(option->autoFillBackground());
-        auto* plain = qobject_cast<QRadioButton*>(form_->control("Option2"));
+        auto* plain = qobject_cast<QRadioButton*>(rt::control_of(*form_, "Option2"));
         QCOMPARE(plain->palette().color(plain->backgroundRole()), QColor(0xF0, 0xF0, 0xF0));
     }
 
@@ -179,21 +180,21 @@ private slots:
         QFETCH(QString, family);
         QFETCH(double, points);
         QFETCH(bool, bold);
-        const QFont font = form_->control(name.toStdString())->font();
+        const QFont font = rt::control_of(*form_, name.toStdString())->font();
         QCOMPARE(QFontInfo(font).family(), family);
         QCOMPARE(font.pointSizeF(), points);
         QCOMPARE(font.bold(), bold);
     }
 
     void text_boxes() {
-        auto* right = qobject_cast<QLineEdit*>(form_->control("Text1"));
+        auto* right = qobject_cast<QLineEdit*>(rt::control_of(*form_, "Text1"));
         QCOMPARE(right->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QCOMPARE(right->palette().color(QPalette::Text), QColor(255, 0, 0));
         QCOMPARE(form_->text("Text1"), QStringLiteral("12"));
         form_->set_text("Text1", QStringLiteral("3.5"));
         QCOMPARE(right->text(), QStringLiteral("3.5"));
 
-        auto* multi = qobject_cast<QPlainTextEdit*>(form_->control("Text2"));
+        auto* multi = qobject_cast<QPlainTextEdit*>(rt::control_of(*form_, "Text2"));
         QVERIFY(multi && !multi->isEnabled());
         QCOMPARE(multi->toPlainText(), QStringLiteral("adres@example.org\n"));
         QTest::keyClicks(multi, QStringLiteral("xyz"));
@@ -208,7 +209,7 @@ private slots:
     }
     void context_menus_are_turkish() {
         QFETCH(QString, name);
-        QWidget* box = form_->control(name.toStdString());
+        QWidget* box = rt::control_of(*form_, name.toStdString());
         std::unique_ptr<QMenu> menu;
         if (auto* edit = qobject_cast<QLineEdit*>(box))
             menu.reset(edit->createStandardContextMenu());
@@ -226,15 +227,15 @@ private slots:
 
     // A dimmed box shows the system's grey text, whatever its own text colour.
     void disabled_box_is_dimmed() {
-        auto* box = form_->control("Text2");
+        auto* box = rt::control_of(*form_, "Text2");
         QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x6D, 0x6D, 0x6D));
-        auto* enabled = form_->control("Text1");
+        auto* enabled = rt::control_of(*form_, "Text1");
         QCOMPARE(enabled->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x6D, 0x6D, 0x6D));
         QCOMPARE(enabled->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
     }
 
     void focus_follows_the_tab_order() {
-        QWidget* w = form_->widget();
+        QWidget* w = rt::widget_of(*form_);
         // Text2 is disabled: the first enabled control has the focus, and Tab skips Text2.
         const QStringList expected = {QStringLiteral("Command1"), QStringLiteral("Text1"),
                                       QStringLiteral("Option1"),  QStringLiteral("Option2"),
@@ -304,7 +305,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         QFETCH(QString, box);
-        auto* edit = qobject_cast<QLineEdit*>(form_->control("Text1"));
+        auto* edit = qobject_cast<QLineEdit*>(rt::control_of(*form_, "Text1"));
         edit->setFocus();
         edit->end(false);
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
@@ -315,45 +316,45 @@ private slots:
     }
 
     void mouse_click_runs_the_handler() {
-        QTest::mouseClick(form_->control("Command2"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command2"), Qt::LeftButton);
         QCOMPARE(clicks.second, 1);
     }
 
     void option_buttons_form_one_group() {
         QVERIFY(!form_->value("Option1") && !form_->value("Option2"));
-        QTest::mouseClick(form_->control("Option1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Option1"), Qt::LeftButton);
         QVERIFY(form_->value("Option1") && !form_->value("Option2"));
-        QTest::mouseClick(form_->control("Option2"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Option2"), Qt::LeftButton);
         QVERIFY(!form_->value("Option1") && form_->value("Option2"));
     }
 
     void end_stops_the_handler_and_closes_every_window() {
-        QTest::mouseClick(form_->control("Command3"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
         QCOMPARE(ended_, 1);
         QCOMPARE(clicks.after_end, 0);
-        QVERIFY(!form_->widget()->isVisible());
+        QVERIFY(!rt::widget_of(*form_)->isVisible());
     }
 
     void run_time_error_is_reported_and_survived() {
         test::MessageBoxCloser closer;
-        QTest::mouseClick(form_->control("Command4"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command4"), Qt::LeftButton);
         QCOMPARE(closer.count(), 1);
         QVERIFY2(closer.text().contains(QStringLiteral("Sıfıra bölme")), qPrintable(closer.text()));
         QCOMPARE(closer.buttons(), QStringList{QStringLiteral("Tamam")});  // Qt's own text, in Turkish
         QCOMPARE(form_->text("Text1"), QStringLiteral("12"));  // the handler stopped before writing
         QCOMPARE(ended_, 0);
-        QVERIFY(form_->widget()->isVisible());
-        QTest::mouseClick(form_->control("Command1"), Qt::LeftButton);
+        QVERIFY(rt::widget_of(*form_)->isVisible());
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(clicks.first, 1);
     }
 
     void printed_text_shows_over_a_shape_and_under_the_buttons() {
-        QWidget* w = form_->widget();
-        QTest::mouseClick(form_->control("Command5"), Qt::LeftButton);
+        QWidget* w = rt::widget_of(*form_);
+        QTest::mouseClick(rt::control_of(*form_, "Command5"), Qt::LeftButton);
         const QImage image = test::screen_image(w);
         const qreal ratio = w->devicePixelRatioF();
-        const QRect disc = QRectF(QRectF(form_->control("Shape1")->geometry()).topLeft() * ratio,
-                                  QSizeF(form_->control("Shape1")->size()) * ratio)
+        const QRect disc = QRectF(QRectF(rt::control_of(*form_, "Shape1")->geometry()).topLeft() * ratio,
+                                  QSizeF(rt::control_of(*form_, "Shape1")->size()) * ratio)
                                .toRect();
         // White pixels strictly inside the blue disc can only be the printed figures.
         const QPointF centre = QRectF(disc).center();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "animation/form1.h"
+#include "runtime/form_access.h"
 #include "runtime/pacing.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
@@ -176,8 +177,8 @@ void startup_figures(const std::string& folder) {
 void animation_figures() {
     rt::prepare_application();
     rt::Form& form = rt::form(rotovane::kForm1);
-    form.widget()->show();
-    if (!QTest::qWaitForWindowExposed(form.widget())) {
+    rt::widget_of(form)->show();
+    if (!QTest::qWaitForWindowExposed(rt::widget_of(form))) {
         std::printf("animation   window not shown: skipped\n");
         return;
     }
@@ -191,7 +192,7 @@ void animation_figures() {
     });
     const double cpu_before = cpu_seconds();
     const auto start = Clock::now();
-    QTest::mouseClick(form.control("Command1"), Qt::LeftButton);
+    QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = cpu_seconds() - cpu_before;
     hook.reset();

@@ -1,0 +1,28 @@
+#pragma once
+
+// The real widgets behind a form, for the runtime and its tests. A program works through Form's
+// own operations only and does not include this header.
+
+#include <string_view>
+
+#include "runtime/form.h"
+
+class QWidget;
+
+namespace rt {
+
+class FormAccess {
+public:
+    static QWidget* widget(const Form& form) { return form.widget(); }
+    static QWidget* control(const Form& form, std::string_view name) { return form.control(name); }
+    static void flush(Form& form) { form.flush(); }
+};
+
+// The form's window.
+inline QWidget* widget_of(const Form& form) { return FormAccess::widget(form); }
+// One of its controls by name; an unknown name is a programming error.
+inline QWidget* control_of(const Form& form, std::string_view name) { return FormAccess::control(form, name); }
+// Puts the form's pending drawing on the screen now.
+inline void flush(Form& form) { FormAccess::flush(form); }
+
+}  // namespace rt
