@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +12,7 @@
 
 #include "runtime/accessibility.h"
 #include "runtime/fonts.h"
+#include "runtime/pictures.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
 #include "runtime/widgets.h"
@@ -138,11 +138,10 @@ QWidget* make_control(const Control& c, QWidget* parent) {
     switch (c.kind) {
         case Kind::CommandButton: {
             const QColor back = color_or(c.back_color, sys::kButtonFace);
-            QPushButton* button =
-                c.graphical
-                    ? new SolidButton(qstring(c.text), back,
-                                      c.picture.empty() ? QPixmap() : QPixmap(qstring(c.picture)), parent)
-                    : new QPushButton(qstring(c.text), parent);
+            const QPixmap picture =
+                c.picture.empty() ? QPixmap() : QPixmap::fromImage(read_picture(qstring(c.picture)));
+            QPushButton* button = c.graphical ? new SolidButton(qstring(c.text), back, picture, parent)
+                                              : new QPushButton(qstring(c.text), parent);
             button->setAutoDefault(true);  // Enter presses the focused button
             QPalette palette = button->palette();
             standard_frames(palette);
@@ -187,7 +186,7 @@ QWidget* make_control(const Control& c, QWidget* parent) {
             auto* picture = new QLabel(parent);
             picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            if (!c.picture.empty()) picture->setPixmap(QPixmap(qstring(c.picture)));
+            if (!c.picture.empty()) picture->setPixmap(QPixmap::fromImage(read_picture(qstring(c.picture))));
             QPalette palette = picture->palette();
             palette.setColor(QPalette::Window, color_or(c.back_color, sys::kButtonFace));
             picture->setPalette(palette);
@@ -211,7 +210,7 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
     FormWindow& w = *window_;
     w.setObjectName(qstring(table.name));
     w.setWindowTitle(qstring(table.caption));
-    if (!table.icon.empty()) w.setWindowIcon(QIcon(qstring(table.icon)));
+    if (!table.icon.empty()) w.setWindowIcon(read_icon(qstring(table.icon)));
     w.setFixedSize(pixels(table.width), pixels(table.height));
     QPalette palette = w.palette();
     palette.setColor(QPalette::Window, color_or(table.back_color, sys::kButtonFace));

@@ -21,7 +21,9 @@ public:
 // The form's window.
 inline QWidget* widget_of(const Form& form) { return FormAccess::widget(form); }
 // One of its controls by name; an unknown name is a programming error.
-inline QWidget* control_of(const Form& form, std::string_view name) { return FormAccess::control(form, name); }
+inline QWidget* control_of(const Form& form, std::string_view name) {
+    return FormAccess::control(form, name);
+}
 // Puts the form's pending drawing on the screen now.
 inline void flush(Form& form) { FormAccess::flush(form); }
 

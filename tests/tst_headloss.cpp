@@ -1,13 +1,17 @@
 // headloss driven as a user drives it: keys, typed texts, clicks, the error box.
 
+#include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
 #include "pressure_loss/form1.h"
 #include "runtime/form_access.h"
+#include "runtime/pictures.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
 #include "tests/test_support.h"
@@ -181,6 +185,73 @@ private slots:
         QVERIFY(tap.contains(0xFF0000u) && tap.contains(0x0000FFu));
         const QSet<QRgb> door = colours_in_upper_half("Command2");
         QVERIFY(door.contains(0x800000u) && door.contains(0x808000u));
+    }
+
+    // The icon files are read without Qt's image plugins; what comes out is what Qt's own
+    // reader makes of them, image for image.
+    void icon_files_read_as_qt_reads_them_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("images");
+        QTest::newRow("tap, 32 and 16 pixels") << ":/headloss/tap.ico" << 2;
+        QTest::newRow("door, 16 pixels") << ":/headloss/door.ico" << 1;
+    }
+    void icon_files_read_as_qt_reads_them() {
+        QFETCH(QString, path);
+        QFETCH(int, images);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::vector<QImage> ours = rt::icon_images(file.readAll());
+        QCOMPARE(int(ours.size()), images);
+        QImageReader qt(path, "ico");
+        for (int i = 0; i < images; ++i) {
+            if (i > 0) QVERIFY(qt.jumpToNextImage());
+            const QImage theirs = qt.read();
+            QVERIFY2(!theirs.isNull(), qPrintable(qt.errorString()));
+            // Premultiplied, every transparent pixel is 0 whatever colour a reader leaves in it.
+            QCOMPARE(ours[std::size_t(i)].convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     theirs.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        QCOMPARE(rt::read_picture(path).size(), ours.front().size());
+    }
+
+    // Data this reader does not know is left to Qt's: damaged files never yield a half image.
+    void unknown_icon_data_is_refused_data() {
+        QTest::addColumn<QByteArray>("data");
+        QFile file(QStringLiteral(":/headloss/door.ico"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray door = file.readAll();
+        auto with = [&](qsizetype at, QByteArray bytes) {
+            return QByteArray(door).replace(at, bytes.size(), bytes);
+        };
+        constexpr qsizetype kImage = 6 + 16;  // the one image's header follows the directory
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("directory cut short") << door.left(kImage - 1);
+        QTest::newRow("image cut short") << door.left(door.size() - 1);
+        QTest::newRow("no images") << with(4, QByteArray("\0\0", 2));
+        QTest::newRow("cursor file") << with(2, QByteArray("\2\0", 2));
+        QTest::newRow("image beyond the file") << with(6 + 12, QByteArray("\xff\xff\0\0", 4));
+        QTest::newRow("compressed image inside") << with(kImage, QByteArray("\x89PNG\r\n\x1a\n", 8));
+        QTest::newRow("24 bits a pixel") << with(kImage + 14, QByteArray("\x18\0", 2));
+        QTest::newRow("run-length compressed") << with(kImage + 16, QByteArray("\2\0\0\0", 4));
+        QTest::newRow("more colours than bits") << with(kImage + 32, QByteArray("\x11\0\0\0", 4));
+        QTest::newRow("zero width") << with(kImage + 4, QByteArray("\0\0\0\0", 4));
+        QTest::newRow("negative height") << with(kImage + 8, QByteArray("\xe0\xff\xff\xff", 4));
+    }
+    void unknown_icon_data_is_refused() {
+        QFETCH(QByteArray, data);
+        QVERIFY(rt::icon_images(data).empty());
+    }
+
+    void other_pictures_go_through_qt() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QImage image(3, 2, QImage::Format_RGB32);
+        image.fill(0x123456);
+        const QString path = folder.filePath(QStringLiteral("picture.png"));
+        QVERIFY(image.save(path));
+        QCOMPARE(rt::read_picture(path).convertToFormat(QImage::Format_RGB32), image);
+        QCOMPARE(rt::read_icon(path).availableSizes(), QList<QSize>{QSize(3, 2)});
+        QVERIFY(rt::read_picture(folder.filePath(QStringLiteral("missing.ico"))).isNull());
     }
 
 private:
