@@ -1,19 +1,22 @@
 #include "runtime/fonts.h"
 
-#include <QStringList>
-
 namespace rt {
 
-void install_font_substitutions() {
-    const QString sans = QStringLiteral("Liberation Sans");
-    const QString serif = QStringLiteral("Liberation Serif");
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), QStringList() << sans);
-    QFont::insertSubstitutions(QStringLiteral("Arial"), QStringList() << sans);
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), QStringList() << serif);
+namespace {
+
+// The metric-compatible free face that stands in for a face name of the windows; other names
+// are asked for as they are. Asking for the free face by its own name spares Qt a substitution
+// and a fallback search of its own for every further name.
+QString free_face(std::string_view face) {
+    if (face == "MS Sans Serif" || face == "Arial") return QStringLiteral("Liberation Sans");
+    if (face == "Times New Roman") return QStringLiteral("Liberation Serif");
+    return QString::fromUtf8(face.data(), qsizetype(face.size()));
 }
 
+}  // namespace
+
 QFont make_font(const Font& font) {
-    QFont result(QString::fromUtf8(font.face.data(), qsizetype(font.face.size())));
+    QFont result(free_face(font.face));
     result.setPointSizeF(font.points);
     result.setBold(font.bold);
     return result;

@@ -201,7 +201,6 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void prepare_application() {
-    install_font_substitutions();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Our own faces, texts and font, whatever the desktop's theme says.
     QApplication::setPalette(system_palette());

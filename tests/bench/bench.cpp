@@ -1,7 +1,8 @@
 // Prints the figures the programs are held to:
 //  - the idle wait: lateness against its schedule and CPU time, over 50 waits of 0.1 s;
 //  - start-up: time from starting a program to its window painted on the X server, peak and
-//    private memory, for each program beside a bare Qt window (runs alternate; medians);
+//    private memory, for each program beside a bare Qt window (runs alternate; medians;
+//    BENCH_RAW=1 prints every run's time as well);
 //  - rotovane's animation with real waits: wall time, CPU time, and how long each picture takes
 //    from the end of the previous wait until it is on the screen.
 // Usage: bench <folder of the programs>   (needs DISPLAY; ./bench sets it up)
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -151,25 +153,46 @@ void startup_figures(const std::string& folder) {
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
 
-    constexpr int kRuns = 11;
-    std::printf("start-up    %d runs of each program alternating with a bare Qt window; medians\n", kRuns);
-    std::printf("            %-9s %9s %9s %7s %11s %11s %13s\n", "program", "shown ms", "bare ms", "ratio",
-                "peak KB", "private KB", "vs bare KB");
-    for (const char* program : {"rotovane", "headloss", "Vedovez", "fourops"}) {
-        std::vector<double> bare_ms, bare_peak, bare_private, ms_, peak, priv;
-        for (int i = 0; i < kRuns; ++i) {
+    // Rounds of every program, each run right after a run of the bare window: a machine that
+    // gets busier or quieter meanwhile moves both figures of a pair alike.
+    constexpr int kRuns = 21;
+    const char* programs[] = {"rotovane", "headloss", "Vedovez", "fourops"};
+    struct Figures {
+        std::vector<double> bare_ms, bare_peak, bare_private, ms, peak, priv;
+    };
+    std::map<std::string, Figures> figures;
+    for (int i = 0; i < kRuns; ++i) {
+        for (const char* program : programs) {
             const Start bare = start_once(x, root, folder + "/bench_bare_window");
             const Start run = start_once(x, root, folder + "/" + program);
-            bare_ms.push_back(bare.shown_ms);
-            bare_peak.push_back(bare.peak_kb);
-            bare_private.push_back(bare.private_kb);
-            ms_.push_back(run.shown_ms);
-            peak.push_back(run.peak_kb);
-            priv.push_back(run.private_kb);
+            Figures& f = figures[program];
+            f.bare_ms.push_back(bare.shown_ms);
+            f.bare_peak.push_back(bare.peak_kb);
+            f.bare_private.push_back(bare.private_kb);
+            f.ms.push_back(run.shown_ms);
+            f.peak.push_back(run.peak_kb);
+            f.priv.push_back(run.private_kb);
         }
-        std::printf("            %-9s %9.1f %9.1f %7.3f %11.0f %11.0f %+6.0f/%+6.0f\n", program, median(ms_),
-                    median(bare_ms), median(ms_) / median(bare_ms), median(peak), median(priv),
-                    median(peak) - median(bare_peak), median(priv) - median(bare_private));
+    }
+    std::printf("start-up    %d runs of each program, each after a run of a bare Qt window; medians\n",
+                kRuns);
+    std::printf("            %-9s %9s %9s %7s %11s %11s %13s\n", "program", "shown ms", "bare ms", "ratio",
+                "peak KB", "private KB", "vs bare KB");
+    for (const char* program : programs) {
+        const Figures& f = figures[program];
+        if (std::getenv("BENCH_RAW")) {
+            auto dump = [](const char* what, std::vector<double> v) {
+                std::sort(v.begin(), v.end());
+                std::printf("   %s", what);
+                for (double d : v) std::printf(" %.1f", d);
+                std::printf("\n");
+            };
+            dump("bare", f.bare_ms);
+            dump(program, f.ms);
+        }
+        std::printf("            %-9s %9.1f %9.1f %7.3f %11.0f %11.0f %+6.0f/%+6.0f\n", program, median(f.ms),
+                    median(f.bare_ms), median(f.ms) / median(f.bare_ms), median(f.peak), median(f.priv),
+                    median(f.peak) - median(f.bare_peak), median(f.priv) - median(f.bare_private));
     }
     xcb_disconnect(x);
 }
