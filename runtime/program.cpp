@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QIcon>
 #include <QMessageBox>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
@@ -23,6 +22,7 @@
 #include "runtime/input_hold.h"
 #include "runtime/pacing.h"
 #include "runtime/seams.h"
+#include "runtime/widgets.h"
 
 namespace rt {
 namespace {
@@ -201,7 +201,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void prepare_application() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Style);
     // Our own faces, texts and font, whatever the desktop's theme says.
     QApplication::setPalette(system_palette());
     QApplication::setFont(make_font(Font{}));

@@ -9,10 +9,28 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 
 #include "runtime/fonts.h"
 
 namespace rt {
+
+Style::Style() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void Style::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                          const QWidget* widget) const {
+    const bool box_frame = element == PE_FrameLineEdit || element == PE_Frame;
+    if (!box_frame || option->state & State_Enabled) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Half the strength of an enabled frame, over whatever lies below it.
+    painter->save();
+    painter->setOpacity(0.5);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    painter->restore();
+}
 
 SolidButton::SolidButton(const QString& caption, const QColor& back, const QPixmap& picture, QWidget* parent)
     : QPushButton(caption, parent), back_(back), picture_(picture) {}

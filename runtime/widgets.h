@@ -1,12 +1,14 @@
 #pragma once
 
-// The widgets behind a window's controls that Qt does not offer as they are: a push button
+// The style of the controls, and the widgets behind a window's controls that Qt does not offer
+// as they are: a push button
 // painted solid in its own colour with its picture above the caption, a shape control, and the
 // run-time drawing surface.
 
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegion>
@@ -15,6 +17,14 @@
 #include "runtime/window_table.h"
 
 namespace rt {
+
+// The controls' look: Fusion, with the frame of a dimmed box drawn dimmed like its text.
+class Style : public QProxyStyle {
+public:
+    Style();
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+};
 
 // Keeps push-button focus, Enter, Space and access-key behaviour; only the look is its own.
 class SolidButton : public QPushButton {

@@ -234,6 +234,28 @@ private slots:
         QCOMPARE(enabled->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
     }
 
+    // Its frame is dimmed too: lighter than the same box's frame when enabled, and still seen.
+    void dimmed_box_has_a_dimmed_frame_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("single-line box") << "Text1";
+        QTest::newRow("multi-line box") << "Text2";
+    }
+    void dimmed_box_has_a_dimmed_frame() {
+        QFETCH(QString, name);
+        QWidget* w = rt::widget_of(*form_);
+        QWidget* box = rt::control_of(*form_, name.toStdString());
+        const QRect r = box->geometry();
+        const QPoint left_edge = (QPointF(r.left(), r.center().y()) * w->devicePixelRatioF()).toPoint();
+        auto frame = [&](bool enabled) {
+            box->setEnabled(enabled);
+            box->repaint();
+            return QColor(test::rgb(test::screen_image(w), left_edge));
+        };
+        const QColor enabled = frame(true), dimmed = frame(false);
+        QVERIFY2(enabled.value() < dimmed.value() && dimmed.value() < 255,
+                 qPrintable(QStringLiteral("enabled %1, dimmed %2").arg(enabled.name(), dimmed.name())));
+    }
+
     void focus_follows_the_tab_order() {
         QWidget* w = rt::widget_of(*form_);
         // Text2 is disabled: the first enabled control has the focus, and Tab skips Text2.
