@@ -186,19 +186,27 @@ Surface::Surface(const QFont& font, const QColor& fore, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     resize(parent->size());
-    // As sharp as the sharpest screen, so that the window stays sharp wherever it is moved;
-    // on a screen of a lower scale each pixel shown is one of the image's, never a blend.
-    qreal ratio = parent->devicePixelRatioF();
-    for (const QScreen* screen : QGuiApplication::screens()) ratio = qMax(ratio, screen->devicePixelRatio());
-    image_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image_.setDevicePixelRatio(ratio);
-    image_.fill(Qt::transparent);
     font_.setStyleStrategy(QFont::NoAntialias);
+}
+
+QImage& Surface::canvas() {
+    if (image_.isNull()) {
+        // As sharp as the sharpest screen, so that the window stays sharp wherever it is moved;
+        // on a screen of a lower scale each pixel shown is one of the image's, never a blend.
+        qreal ratio = devicePixelRatioF();
+        for (const QScreen* screen : QGuiApplication::screens())
+            ratio = qMax(ratio, screen->devicePixelRatio());
+        image_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image_.setDevicePixelRatio(ratio);
+        image_.fill(Qt::transparent);
+    }
+    keep_up_with_screen();
+    return image_;
 }
 
 void Surface::keep_up_with_screen() {
     const qreal ratio = devicePixelRatioF();
-    if (ratio <= image_.devicePixelRatio()) return;
+    if (image_.isNull() || ratio <= image_.devicePixelRatio()) return;
     // A screen sharper than any before (plugged in, or its scale raised): what is drawn so
     // far is enlarged pixel by pixel, without blending, and what follows is drawn sharp.
     QImage sharper((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -223,7 +231,7 @@ void Surface::mark(const QRectF& logical) {
 void Surface::circle(float x, float y, float radius, const QColor& color) {
     const QPointF centre(px(x), px(y));
     const qreal r = px(radius);
-    QPainter p(&image_);
+    QPainter p(&canvas());
     p.setPen(pen(color));
     p.drawEllipse(centre, r, r);
     const qreal reach = r + draw_width_;
@@ -232,7 +240,7 @@ void Surface::circle(float x, float y, float radius, const QColor& color) {
 
 void Surface::segment(float x1, float y1, float x2, float y2, const QColor& color) {
     const QPointF a(px(x1), px(y1)), b(px(x2), px(y2));
-    QPainter p(&image_);
+    QPainter p(&canvas());
     p.setPen(pen(color));
     p.drawLine(a, b);
     const qreal w = draw_width_;
@@ -241,7 +249,7 @@ void Surface::segment(float x1, float y1, float x2, float y2, const QColor& colo
 
 void Surface::box(float x1, float y1, float x2, float y2, const QColor& color) {
     const QRectF r = QRectF(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2))).normalized();
-    QPainter p(&image_);
+    QPainter p(&canvas());
     p.setPen(pen(color));
     p.drawRect(r);
     const qreal w = draw_width_;
@@ -249,9 +257,9 @@ void Surface::box(float x1, float y1, float x2, float y2, const QColor& color) {
 }
 
 void Surface::text(const QString& text) {
-    const QFontMetricsF fm(font_, &image_);
+    const QFontMetricsF fm(font_, &canvas());
     const QPointF top_left(px(current_x), px(current_y));
-    QPainter p(&image_);
+    QPainter p(&canvas());
     p.setFont(font_);
     p.setPen(fore_);
     p.drawText(top_left + QPointF(0, fm.ascent()), text);
@@ -261,22 +269,22 @@ void Surface::text(const QString& text) {
 }
 
 void Surface::tab(int column) {
-    const QFontMetricsF fm(font_, &image_);
+    const QFontMetricsF fm(font_, &canvas());
     const double target = (column - 1) * average_char_width(fm) * kTwipsPerPixel;
     if (current_x > target) new_line();
     current_x = target;
 }
 
-qreal Surface::column_width() const { return average_char_width(QFontMetricsF(font_, &image_)); }
+qreal Surface::column_width() { return average_char_width(QFontMetricsF(font_, &canvas())); }
 
 void Surface::new_line() {
-    const QFontMetricsF fm(font_, &image_);
+    const QFontMetricsF fm(font_, &canvas());
     current_x = 0.0;
     current_y += fm.height() * kTwipsPerPixel;
 }
 
 void Surface::clear() {
-    image_.fill(Qt::transparent);
+    if (!image_.isNull()) image_.fill(Qt::transparent);
     current_x = current_y = 0.0;
     dirty_ = rect();
 }
@@ -289,7 +297,8 @@ void Surface::flush() {
 }
 
 void Surface::paintEvent(QPaintEvent* event) {
-    dirty_ -= event->region();  // whatever repaints the surface has put that part on the screen
+    dirty_ -= event->region();    // whatever repaints the surface has put that part on the screen
+    if (image_.isNull()) return;  // nothing drawn yet
     keep_up_with_screen();
     QPainter p(this);
     const qreal ratio = image_.devicePixelRatio();

@@ -80,9 +80,10 @@ private:
     std::optional<QColor> fill_;
 };
 
-// A transparent image over the whole client area. Drawing goes into the image and marks a dirty
-// region; flush() repaints what is still dirty synchronously, which puts it on the screen at once.
-// The runtime flushes before every idle wait and after every handler.
+// A transparent image over the whole client area, made when first drawn on (a window that is
+// never drawn on has none). Drawing goes into the image and marks a dirty region; flush()
+// repaints what is still dirty synchronously, which puts it on the screen at once. The runtime
+// flushes before every idle wait and after every handler.
 // Drawing is aliased, so drawing the same figure again in the background colour erases it
 // exactly. It takes no mouse input and no focus.
 class Surface : public QWidget {
@@ -101,7 +102,7 @@ public:
     void box(float x1, float y1, float x2, float y2, const QColor& color);
     void text(const QString& text);  // at the current position, which moves past it
     void tab(int column);
-    qreal column_width() const;  // logical pixels
+    qreal column_width();  // logical pixels
     void new_line();
     void clear();  // drawing gone, position back to the top-left corner
     void flush();
@@ -112,6 +113,7 @@ protected:
 private:
     void mark(const QRectF& logical);
     QPen pen(const QColor& color) const;
+    QImage& canvas();  // the image, made at the first drawing
     void keep_up_with_screen();
 
     QImage image_;
