@@ -54,6 +54,13 @@ QImage bitmap_image(const QByteArray& d, qsizetype at, qsizetype size) {
     return image;
 }
 
+std::vector<QImage> icon_file_images(const QString& path) {
+    QFile file(path);
+    if (!path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive) || !file.open(QIODevice::ReadOnly))
+        return {};
+    return icon_images(file.readAll());
+}
+
 }  // namespace
 
 std::vector<QImage> icon_images(const QByteArray& data) {
@@ -70,17 +77,6 @@ std::vector<QImage> icon_images(const QByteArray& data) {
     }
     return images;
 }
-
-namespace {
-
-std::vector<QImage> icon_file_images(const QString& path) {
-    QFile file(path);
-    if (!path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive) || !file.open(QIODevice::ReadOnly))
-        return {};
-    return icon_images(file.readAll());
-}
-
-}  // namespace
 
 QImage read_picture(const QString& path) {
     std::vector<QImage> images = icon_file_images(path);
