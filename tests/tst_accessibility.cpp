@@ -132,7 +132,8 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, role);
         rt::Form& form = rt::form(*window);
-        QWidget* widget = control.isEmpty() ? rt::widget_of(form) : rt::control_of(form, control.toStdString());
+        QWidget* widget =
+            control.isEmpty() ? rt::widget_of(form) : rt::control_of(form, control.toStdString());
         QCOMPARE(int(QAccessible::queryAccessibleInterface(widget)->role()), role);
     }
 
@@ -220,8 +221,8 @@ private slots:
         QCOMPARE(names.indexOf(QStringLiteral("Su hızı  (m/s)  :")) < names.indexOf(QStringLiteral("mmSS")),
                  true);
         for (int i = 0; i < window->childCount(); ++i) QCOMPARE(window->indexOfChild(window->child(i)), i);
-        const auto labelled =
-            QAccessible::queryAccessibleInterface(rt::control_of(form, "Text1"))->relations(QAccessible::Label);
+        const auto labelled = QAccessible::queryAccessibleInterface(rt::control_of(form, "Text1"))
+                                  ->relations(QAccessible::Label);
         QCOMPARE(labelled.size(), 1);
         QCOMPARE(labelled.first().first->object(), static_cast<QObject*>(rt::control_of(form, "Label1")));
         // "=" stands beside fourops' result box, but is no label of it.

@@ -101,7 +101,8 @@ private slots:
         grabs_.clear();
         form_ = &rt::form(kCanvas);
         QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
-        idle_hook_.emplace([this](std::int64_t) { grabs_.push_back(test::screen_image(rt::widget_of(*form_))); });
+        idle_hook_.emplace(
+            [this](std::int64_t) { grabs_.push_back(test::screen_image(rt::widget_of(*form_))); });
     }
     void cleanup() {
         idle_hook_.reset();

@@ -122,7 +122,8 @@ private slots:
         QFETCH(QString, expected);
         type_into("Text1", left);
         type_into("Text2", right);
-        if (!option.isEmpty()) QTest::mouseClick(rt::control_of(*form_, option.toStdString()), Qt::LeftButton);
+        if (!option.isEmpty())
+            QTest::mouseClick(rt::control_of(*form_, option.toStdString()), Qt::LeftButton);
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(form_->text("Text3"), expected);
         QCOMPARE(form_->text("Text1"), left);

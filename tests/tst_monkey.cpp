@@ -142,7 +142,8 @@ private slots:
                     Qt::Key_Tab,    Qt::Key_Backtab,   Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space,
                     Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,  Qt::Key_Right,
                     Qt::Key_Home,   Qt::Key_End,       Qt::Key_Up,     Qt::Key_Down};
-                QTest::keyClick(focus ? focus : rt::widget_of(*target), keys[rng.bounded(int(std::size(keys)))]);
+                QTest::keyClick(focus ? focus : rt::widget_of(*target),
+                                keys[rng.bounded(int(std::size(keys)))]);
             } else if (action < 70) {
                 static const Qt::Key letters[] = {Qt::Key_Y, Qt::Key_Ccedilla, Qt::Key_A, Qt::Key_H,
                                                   Qt::Key_K};

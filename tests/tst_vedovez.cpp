@@ -129,7 +129,8 @@ private slots:
         const double end = printed_[5].x / rt::kTwipsPerPixel +
                            QFontMetricsF(line_font).horizontalAdvance(QStringLiteral(" 25"));
         QVERIFY2(end < rt::widget_of(*form_)->width(), qPrintable(QString::number(end)));
-        QVERIFY(line_ink(image, qFloor(printed_[5].x / rt::kTwipsPerPixel), rt::widget_of(*form_)->width()) > 0);
+        QVERIFY(line_ink(image, qFloor(printed_[5].x / rt::kTwipsPerPixel), rt::widget_of(*form_)->width()) >
+                0);
     }
 
     void the_line_fits_with_two_digits_in_the_last_column() {

@@ -63,8 +63,9 @@ void wait_a_while(rt::Form& form) {
     rt::idle_count(kWaitSteps);
     journal.lines << QStringLiteral("wait ends, Text1 %1").arg(form.text("Text1"));
     if (rt::is_loaded(kOther))
-        journal.lines << (rt::widget_of(rt::form(kOther))->isVisible() ? QStringLiteral("other window shown")
-                                                                 : QStringLiteral("other window hidden"));
+        journal.lines << (rt::widget_of(rt::form(kOther))->isVisible()
+                              ? QStringLiteral("other window shown")
+                              : QStringLiteral("other window hidden"));
 }
 void read_box(rt::Form& form) {
     Entered entered("read");
@@ -145,9 +146,9 @@ private slots:
             test::type_text(rt::control_of(f, "Text1"), QStringLiteral("7ş"));
             test::queue_click(rt::control_of(f, "Command3"));
         }) << wait + QStringList{"read 7ş12"};  // typed where the cursor stood
-        QTest::newRow("an access key (Alt+N)")
-            << Action([](rt::Form& f) { QTest::keyClick(rt::control_of(f, "Command1"), Qt::Key_N, Qt::AltModifier); })
-            << wait + QStringList{"note"};
+        QTest::newRow("an access key (Alt+N)") << Action([](rt::Form& f) {
+            QTest::keyClick(rt::control_of(f, "Command1"), Qt::Key_N, Qt::AltModifier);
+        }) << wait + QStringList{"note"};
         QTest::newRow("clicks keep their order") << Action([](rt::Form& f) {
             test::queue_click(rt::control_of(f, "Command3"));
             test::queue_click(rt::control_of(f, "Command2"));
@@ -173,7 +174,8 @@ private slots:
 
     void close_box_during_a_wait_ends_the_program() {
         rt::show(kOther);
-        QTimer::singleShot(100, rt::widget_of(*form_), [this] { rt::widget_of(*form_)->windowHandle()->close(); });
+        QTimer::singleShot(100, rt::widget_of(*form_),
+                           [this] { rt::widget_of(*form_)->windowHandle()->close(); });
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         // The handler stopped at its wait, as end stops it, and every window closed.
         QCOMPARE(journal.lines, QStringList{"wait begins"});
@@ -185,7 +187,8 @@ private slots:
     void closing_another_window_during_a_wait_hides_it_at_once() {
         rt::show(kOther);
         QVERIFY(QTest::qWaitForWindowExposed(rt::widget_of(rt::form(kOther))));
-        QTimer::singleShot(100, rt::widget_of(*form_), [] { rt::widget_of(rt::form(kOther))->windowHandle()->close(); });
+        QTimer::singleShot(100, rt::widget_of(*form_),
+                           [] { rt::widget_of(rt::form(kOther))->windowHandle()->close(); });
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(journal.lines, (QStringList{"wait begins", "wait ends, Text1 12", "other window hidden"}));
         QCOMPARE(journal.ends, 0);
@@ -195,7 +198,8 @@ private slots:
     void an_error_is_reported_after_the_handler_and_queued_input_follows_the_report() {
         test::MessageBoxCloser closer;
         journal.boxes = &closer;
-        QTimer::singleShot(100, rt::widget_of(*form_), [this] { test::queue_click(rt::control_of(*form_, "Command5")); });
+        QTimer::singleShot(100, rt::widget_of(*form_),
+                           [this] { test::queue_click(rt::control_of(*form_, "Command5")); });
         QTest::mouseClick(rt::control_of(*form_, "Command4"), Qt::LeftButton);
         QTRY_COMPARE(journal.lines, (QStringList{"fails", "after 1 box"}));
         QCOMPARE(closer.count(), 1);
