@@ -213,6 +213,15 @@ void prepare_application() {
         QCoreApplication::installTranslator(&qt_turkish);
 }
 
+// Qt's Wayland client can hang for good as it takes its connection down: its reading thread
+// may be left waiting for a read the main thread prepared just before, and the program lingers
+// with its windows gone. By now they are closed, so the program leaves without that teardown;
+// the compositor lets go of what a client held once its connection ends.
+[[noreturn]] void leave_without_teardown(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 int run(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
     // Programs take no arguments: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
@@ -233,6 +242,7 @@ int run(int argc, char** argv, const Window& startup, std::string_view desktop_n
     give_icon_once_painted(widget_of(start(startup)));
     const int code = QApplication::exec();
     unload_all();
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) leave_without_teardown(code);
     return code;
 }
 
