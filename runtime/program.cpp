@@ -177,6 +177,15 @@ void give_icon_once_painted(QWidget* main) {
     main->installEventFilter(filter);
 }
 
+// Qt's Wayland client can hang for good as it takes its connection down: its reading thread
+// may be left waiting for a read the main thread prepared just before, and the program lingers
+// with its windows gone. By now they are closed, so the program leaves without that teardown;
+// the compositor lets go of what a client held once its connection ends.
+[[noreturn]] void leave_without_teardown(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -211,15 +220,6 @@ void prepare_application() {
     static QTranslator qt_turkish;
     if (qt_turkish.isEmpty() && qt_turkish.load(QStringLiteral(":/translations/qtbase_tr.qm")))
         QCoreApplication::installTranslator(&qt_turkish);
-}
-
-// Qt's Wayland client can hang for good as it takes its connection down: its reading thread
-// may be left waiting for a read the main thread prepared just before, and the program lingers
-// with its windows gone. By now they are closed, so the program leaves without that teardown;
-// the compositor lets go of what a client held once its connection ends.
-[[noreturn]] void leave_without_teardown(int code) {
-    std::fflush(nullptr);
-    std::_Exit(code);
 }
 
 int run(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
