@@ -202,11 +202,7 @@ private slots:
     }
 
     // Qt's standard texts are Turkish whatever the locale: a box's context menu.
-    void context_menus_are_turkish_data() {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("line box") << "Text1";
-        QTest::newRow("multi-line box") << "Text2";
-    }
+    void context_menus_are_turkish_data() { each_text_box(); }
     void context_menus_are_turkish() {
         QFETCH(QString, name);
         QWidget* box = rt::control_of(*form_, name.toStdString());
@@ -235,11 +231,7 @@ private slots:
     }
 
     // Its frame is dimmed too: lighter than the same box's frame when enabled, and still seen.
-    void dimmed_box_has_a_dimmed_frame_data() {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("single-line box") << "Text1";
-        QTest::newRow("multi-line box") << "Text2";
-    }
+    void dimmed_box_has_a_dimmed_frame_data() { each_text_box(); }
     void dimmed_box_has_a_dimmed_frame() {
         QFETCH(QString, name);
         QWidget* w = rt::widget_of(*form_);
@@ -395,6 +387,13 @@ private slots:
     }
 
 private:
+    // Rows for a test run on the window's single-line box and its multi-line one.
+    static void each_text_box() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("single-line box") << "Text1";
+        QTest::newRow("multi-line box") << "Text2";
+    }
+
     rt::Form* form_ = nullptr;
     int ended_ = 0;
     std::optional<rt::seams::EndHookGuard> end_hook_;
