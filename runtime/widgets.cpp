@@ -200,13 +200,12 @@ QImage& Surface::canvas() {
         image_.setDevicePixelRatio(ratio);
         image_.fill(Qt::transparent);
     }
-    keep_up_with_screen();
     return image_;
 }
 
 void Surface::keep_up_with_screen() {
     const qreal ratio = devicePixelRatioF();
-    if (image_.isNull() || ratio <= image_.devicePixelRatio()) return;
+    if (ratio <= image_.devicePixelRatio()) return;
     // A screen sharper than any before (plugged in, or its scale raised): what is drawn so
     // far is enlarged pixel by pixel, without blending, and what follows is drawn sharp.
     QImage sharper((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);

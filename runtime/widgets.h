@@ -1,9 +1,8 @@
 #pragma once
 
 // The style of the controls, and the widgets behind a window's controls that Qt does not offer
-// as they are: a push button
-// painted solid in its own colour with its picture above the caption, a shape control, and the
-// run-time drawing surface.
+// as they are: a push button painted solid in its own colour with its picture above the caption,
+// a shape control, and the run-time drawing surface.
 
 #include <QFont>
 #include <QImage>
