@@ -14,6 +14,8 @@ namespace rt {
 // The programs' application object. An exception that escapes Qt's own handling of an event
 // (outside any handler) is reported as a handler's would be, and the program goes on.
 class Application : public QApplication {
+    Q_OBJECT
+
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

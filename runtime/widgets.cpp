@@ -91,7 +91,7 @@ void OptionButton::keyPressEvent(QKeyEvent* event) {
     // The group in the window's focus order, starting here.
     QList<OptionButton*> group{this};
     for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-        auto* option = dynamic_cast<OptionButton*>(w);
+        auto* option = qobject_cast<OptionButton*>(w);
         if (option != nullptr && option->parentWidget() == parentWidget() && option->isEnabled() &&
             option->isVisibleTo(window()) && (option->focusPolicy() & Qt::TabFocus))
             group.append(option);

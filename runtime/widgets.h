@@ -19,6 +19,8 @@ namespace rt {
 
 // The controls' look: Fusion, with the frame of a dimmed box drawn dimmed like its text.
 class Style : public QProxyStyle {
+    Q_OBJECT
+
 public:
     Style();
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -27,6 +29,8 @@ public:
 
 // Keeps push-button focus, Enter, Space and access-key behaviour; only the look is its own.
 class SolidButton : public QPushButton {
+    Q_OBJECT
+
 public:
     SolidButton(const QString& caption, const QColor& back, const QPixmap& picture, QWidget* parent);
 
@@ -43,6 +47,8 @@ private:
 // of them in the window's focus order. An arrow key moves to the next (Down, Right) or previous
 // (Up, Left) option button of the group in that order, round the ends, and selects it.
 class OptionButton : public QRadioButton {
+    Q_OBJECT
+
 public:
     OptionButton(const QString& caption, QWidget* parent);
 
@@ -56,6 +62,8 @@ protected:
 // shortcut has already taken the plain chord. Any other Alt chord does nothing: it never types
 // into a box. AltGr is not Alt and types as usual.
 class AccessKeys : public QObject {
+    Q_OBJECT
+
 public:
     explicit AccessKeys(QWidget* window);
     void watch(QWidget* widget) { widget->installEventFilter(this); }
@@ -68,6 +76,8 @@ private:
 };
 
 class ShapeWidget : public QWidget {
+    Q_OBJECT
+
 public:
     ShapeWidget(ShapeKind kind, std::optional<QColor> fill, QWidget* parent);
 
@@ -86,6 +96,8 @@ private:
 // Drawing is aliased, so drawing the same figure again in the background colour erases it
 // exactly. It takes no mouse input and no focus.
 class Surface : public QWidget {
+    Q_OBJECT
+
 public:
     Surface(const QFont& font, const QColor& fore, QWidget* parent);
 
