@@ -28,6 +28,12 @@ name = sys.argv[1].rsplit("/", 1)[-1]
 events = []
 
 
+def role_of(obj):
+    # By the role's value: the name at-spi gives a role changes between versions ("push button"
+    # in 2.46, "button" in 2.56), the value's own name does not.
+    return obj.getRole().value_nick.replace("-", " ")
+
+
 def app():
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
@@ -59,19 +65,19 @@ def line(obj):
         kind = {pyatspi.RELATION_LABEL_FOR: "label-for", pyatspi.RELATION_LABELLED_BY: "labelled-by"}
         if r.getRelationType() in kind:
             relations.append(kind[r.getRelationType()] + ":" + r.getTarget(0).name)
-    return "|".join([obj.getRoleName(), obj.name, shown, ",".join(relations)])
+    return "|".join([role_of(obj), obj.name, shown, ",".join(relations)])
 
 
 def on_event(e):
     try:
         if e.type.startswith("object:state-changed:focused") and e.detail1:
-            events.append("focus|%s|%s" % (e.source.getRoleName(), e.source.name))
+            events.append("focus|%s|%s" % (role_of(e.source), e.source.name))
         elif e.type.startswith("object:text-changed:insert"):
             events.append("text|%s|%s" % (e.source.name, e.any_data))
         elif e.type.startswith("object:state-changed:showing") and e.detail1:
-            events.append("shown|%s|%s" % (e.source.getRoleName(), e.source.name))
+            events.append("shown|%s|%s" % (role_of(e.source), e.source.name))
         elif e.type.startswith("object:state-changed:checked"):
-            events.append("checked|%s|%s|%d" % (e.source.getRoleName(), e.source.name, e.detail1))
+            events.append("checked|%s|%s|%d" % (role_of(e.source), e.source.name, e.detail1))
     except GLib.Error as error:
         events.append("error|" + error.message)
 

@@ -4,11 +4,13 @@
 # reads without a warning and a software-centre entry that appstreamcli finds valid; and that
 # the package's copyright and changelog are there.
 set -euo pipefail
-build=$1
+build=$1  # then the programs
+shift
+programs=("$@")
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
-for program in rotovane headloss Vedovez fourops; do
+for program in "${programs[@]}"; do
     test -x "$dest/usr/bin/$program" || { echo "missing program $program"; exit 1; }
     entry="$dest/usr/share/applications/$program.desktop"
     report=$(desktop-file-validate "$entry" 2>&1) || { echo "$report"; exit 1; }
@@ -41,5 +43,5 @@ for program in rotovane headloss Vedovez fourops; do
 done
 doc="$dest/usr/share/doc/hesap-araclari"
 test -s "$doc/copyright" || { echo "missing $doc/copyright"; exit 1; }
-gzip -t "$doc/changelog.gz" || { echo "missing or broken $doc/changelog.gz"; exit 1; }
-echo "installed layout of 4 programs is complete"
+gzip -t "$doc/changelog.Debian.gz" || { echo "missing or broken $doc/changelog.Debian.gz"; exit 1; }
+echo "installed layout of ${#programs[@]} programs is complete"

@@ -3,12 +3,14 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTranslator>
 #include <memory>
 #include <optional>
 
@@ -214,10 +216,18 @@ private slots:
         QStringList captions;
         for (const QAction* action : menu->actions())
             if (!action->isSeparator()) captions << action->text().section(u'\t', 0, 0).remove(u'&');
-        const QStringList expected = {QStringLiteral("Geri al"),   QStringLiteral("Yinele"),
-                                      QStringLiteral("Kes"),       QStringLiteral("Kopyala"),
-                                      QStringLiteral("Yapıştır"),  QStringLiteral("Sil"),
-                                      QStringLiteral("Tümünü Seç")};
+        // What the installed Turkish translation of Qt says for the same texts: its wording
+        // changes between Qt versions ("Geri al" in 6.4, "Geri Al" in 6.8).
+        QTranslator turkish;
+        QVERIFY(turkish.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        const char* context = qobject_cast<QLineEdit*>(box) ? "QLineEdit" : "QWidgetTextControl";
+        QStringList expected;
+        for (const char* english : {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}) {
+            const QString caption = turkish.translate(context, english).remove(u'&');
+            QVERIFY2(!caption.isEmpty(), english);
+            QVERIFY2(caption != QString::fromLatin1(english).remove(u'&'), english);
+            expected << caption;
+        }
         QCOMPARE(captions, expected);
     }
 

@@ -1,0 +1,38 @@
+# Sourced by the root scripts (run, test, bench, package, screenshots, tools/stress), from the
+# repository's top folder: the list of programs, the Debian packages, and the one way to build.
+source tools/packages.sh
+mapfile -t programs <tools/programs
+
+# The program of that name, in the case its file has: canonical_program vedovez -> Vedovez.
+canonical_program() {
+    local program
+    for program in "${programs[@]}"; do
+        [ "${program,,}" = "${1,,}" ] && { echo "$program"; return 0; }
+    done
+    return 1
+}
+
+# Installs the packages of the named lists (build, test, package_build, package_check) and any
+# packages given by name after "--".
+need_packages() {
+    local wanted=() list
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        list="${1}_packages[@]"
+        wanted+=("${!list}")
+        shift
+    done
+    [ "${1:-}" = "--" ] && shift
+    tools/ensure-packages "${wanted[@]}" "$@"
+}
+
+# build_tree <folder> [<target>...] [-- <cmake configure options>...]
+# Configures the folder (RelWithDebInfo unless the options say otherwise) and builds the targets
+# given, or everything, with every core. Compiler messages go to standard error.
+build_tree() {
+    local folder=$1 targets=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=(--target "$1"); shift; done
+    [ "${1:-}" = "--" ] && shift
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}" >/dev/null
+}
