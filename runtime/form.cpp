@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -30,6 +31,17 @@ protected:
         QWidget::closeEvent(event);
         if (ends_program_on_close && event->isAccepted()) main_window_closed();
     }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    // From Qt 6.7 on, Qt's Wayland client takes the size a compositor configures even beyond a
+    // window's minimum and maximum size (qtwayland 36098d43, QTBUG-120035), and weston's
+    // kiosk-shell configures every window to its whole output. The window keeps its fixed size;
+    // a fullscreen window smaller than its output is shown in its middle.
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (minimumSize() == maximumSize() && event->size() != minimumSize()) resize(minimumSize());
+    }
+#endif
 };
 
 namespace {

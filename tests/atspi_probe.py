@@ -28,10 +28,14 @@ name = sys.argv[1].rsplit("/", 1)[-1]
 events = []
 
 
+# A role by its value, named as at-spi 2.46 names it: later versions rename some (2.56 calls role
+# 43, "push button", "button"), the values stay.
+RENAMED_ROLES = {43: "push button"}
+
+
 def role_of(obj):
-    # By the role's value: the name at-spi gives a role changes between versions ("push button"
-    # in 2.46, "button" in 2.56), the value's own name does not.
-    return obj.getRole().value_nick.replace("-", " ")
+    role = obj.getRole()
+    return RENAMED_ROLES.get(int(role), Atspi.role_get_name(role))
 
 
 def app():
