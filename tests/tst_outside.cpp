@@ -276,7 +276,8 @@ private slots:
         press(keys);
         // The window is read once it is there with its focus.
         QStringList objects;
-        QTest::qWaitFor([&] { return !focused_of(objects = reader.window(caption)).isEmpty(); }, 10000);
+        if (!QTest::qWaitFor([&] { return !focused_of(objects = reader.window(caption)).isEmpty(); }, 10000))
+            qWarning("no object of the window told as focused within 10 s");
         QVERIFY2(!objects.isEmpty(), "no frame with this caption");
         QCOMPARE(focusable_of(objects), focusable);
         for (const QString& object : objects) {
@@ -364,7 +365,8 @@ private slots:
                     numbers << o.section(u'|', 1, 1).section(QStringLiteral(": "), 1).toInt();
             return numbers.size() >= 6;
         };
-        QTest::qWaitFor(read_numbers, 6500);  // at most 4.8 s of waiting before the numbers
+        // At most 4.8 s of waiting before the numbers.
+        if (!QTest::qWaitFor(read_numbers, 6500)) qWarning("not six numbered discs within 6.5 s");
         QCOMPARE(numbers.size(), 6);
         for (qsizetype i = 0; i < numbers.size(); ++i) {
             QVERIFY2(numbers[i] >= 1 && numbers[i] <= 48, qPrintable(QString::number(numbers[i])));

@@ -365,7 +365,6 @@ private slots:
         QWidget* w = rt::widget_of(*form_);
         QTest::mouseClick(rt::control_of(*form_, "Command5"), Qt::LeftButton);
         const QImage image = test::screen_image(w);
-        const qreal ratio = w->devicePixelRatioF();
         const QRect disc = test::device_rect(w, rt::control_of(*form_, "Shape1")->geometry());
         // White pixels strictly inside the blue disc can only be the printed figures.
         const QPointF centre = QRectF(disc).center();
