@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers shared by the tests: real pixels of a window, real input, and message boxes.
+// Helpers shared by the tests: where a window table puts its controls, real pixels of a window,
+// real input (xdotool's included), known random numbers, and message boxes.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,12 +16,77 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <string_view>
 
+#include "runtime/seams.h"
 #include "runtime/window_table.h"
 
 namespace test {
 
 inline bool on_x11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// A control of a window table by name; an unknown name is a mistake in the test.
+inline const rt::Control& control(const rt::Window& window, std::string_view name) {
+    for (const rt::Control& c : window.controls)
+        if (c.name == name) return c;
+    qFatal("window %s has no control %s", std::string(window.name).c_str(), std::string(name).c_str());
+}
+
+// Twips in logical pixels, rounded as the window is laid out.
+inline int pixels(int twips) { return qRound(twips / rt::kTwipsPerPixel); }
+
+// Where the table puts a control, in logical pixels of the window's client area.
+inline QRect rect(const rt::Window& window, std::string_view name) {
+    const rt::Control& c = control(window, name);
+    return QRect(pixels(c.left), pixels(c.top), pixels(c.width), pixels(c.height));
+}
+
+// The client area's size in the table, in logical pixels.
+inline QSize size(const rt::Window& window) { return QSize(pixels(window.width), pixels(window.height)); }
+
+// A rectangle of logical pixels in the device pixels of a window drawn at this ratio.
+inline QRect device_rect(const QRect& logical, qreal ratio) {
+    return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toAlignedRect();
+}
+inline QRect device_rect(QWidget* window, const QRect& logical) {
+    return device_rect(logical, window->devicePixelRatioF());
+}
+
+// The centre of a control from its window's table: in logical pixels, or in the device pixels
+// of a window drawn at this ratio.
+inline QPoint centre(const rt::Window& window, std::string_view name, qreal ratio = 1) {
+    return device_rect(rect(window, name), ratio).center();
+}
+
+// Runs xdotool on the X server of the environment (the test's own unless told) and gives what
+// it printed.
+inline QString xdotool(const QStringList& arguments,
+                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A real click of the pointer: at a point of the screen, or of an X window, in its pixels.
+inline void xdotool_click(QPoint screen) {
+    xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+inline void xdotool_click(const QString& window, QPoint at,
+                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
+             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")},
+            environment);
+}
+
+// The X window that has the keyboard focus. Where no window manager gives it, a program takes
+// it for its window when that is mapped.
+inline QString x_focus() { return xdotool({QStringLiteral("getwindowfocus")}); }
 
 // What the platform really shows for the window now (not a fresh repaint).
 inline QImage screen_image(QWidget* window) {
@@ -52,10 +118,7 @@ inline void queue_click(QWidget* widget) {
     const QPoint centre = widget->rect().center();
     if (on_x11()) {
         // xdotool speaks in device pixels of the screen.
-        const QPoint global = (QPointF(widget->mapToGlobal(centre)) * widget->devicePixelRatioF()).toPoint();
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QString::number(global.x()),
-                           QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+        xdotool_click((QPointF(widget->mapToGlobal(centre)) * widget->devicePixelRatioF()).toPoint());
         return;
     }
     const QPointF local(centre), global(widget->mapToGlobal(centre));
@@ -63,6 +126,14 @@ inline void queue_click(QWidget* widget) {
                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+// True when no button of the window shows pressed. An access key shows its button pressed for
+// a moment before it clicks: once every button is up, that click has run, and a key that
+// pressed no button will press none.
+inline bool buttons_up(QWidget* window) {
+    const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+    return std::none_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
 }
 
 // Types a text into a widget key by key, Turkish letters included.
@@ -77,6 +148,23 @@ inline void retype(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     type_text(edit, text);
+}
+
+// rnd's numbers given in advance, first to last; 0.5 once they run out.
+inline rt::seams::RandomSource known_numbers(std::deque<float>& numbers) {
+    return [&numbers] {
+        if (numbers.empty()) return 0.5f;
+        const float r = numbers.front();
+        numbers.pop_front();
+        return r;
+    };
+}
+
+// The window's drawing area: the one child a screen reader knows by that name.
+inline QWidget* drawing_area(QWidget* window) {
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->accessibleName() == QStringLiteral("Çizim alanı")) return child;
+    return nullptr;
 }
 
 // Watches for the next message box, records its text and presses its OK button.

@@ -16,6 +16,7 @@
 #include "runtime/program.h"
 #include "runtime/random.h"
 #include "runtime/seams.h"
+#include "tests/test_support.h"
 
 Q_DECLARE_METATYPE(const rt::Window*)
 
@@ -106,9 +107,7 @@ private slots:
             QCOMPARE(accessible_text(disc, QAccessible::Description), QString::fromLatin1(sorted[k]));
         }
         // The line of the numbers in drawing order belongs to the drawing area.
-        QWidget* area = nullptr;
-        for (QWidget* child : rt::widget_of(form)->findChildren<QWidget*>())
-            if (child->accessibleName() == QStringLiteral("Çizim alanı")) area = child;
+        QWidget* area = test::drawing_area(rt::widget_of(form));
         QVERIFY(area);
         QCOMPARE(accessible_text(area, QAccessible::Description), QStringLiteral("12 7 48 1 30 25"));
     }
@@ -178,9 +177,7 @@ private slots:
     // both back. The drawing area has no name, and is not shown to a reader, while empty.
     void the_draw_names_the_discs() {
         rt::Form& form = rt::start(vedovez::kForm1);
-        QWidget* area = nullptr;
-        for (QWidget* child : rt::widget_of(form)->findChildren<QWidget*>())
-            if (child->accessibleName() == QStringLiteral("Çizim alanı")) area = child;
+        QWidget* area = test::drawing_area(rt::widget_of(form));
         QVERIFY(area);
         QAccessibleInterface* area_face = QAccessible::queryAccessibleInterface(area);
         QCOMPARE(area_face->text(QAccessible::Name), QString());
@@ -244,11 +241,7 @@ private:
     void draw_12_7_48_1_30_25(rt::Form& form) {
         std::deque<float> randoms = {0.0f};
         for (int n : {12, 7, 48, 1, 30, 25}) randoms.insert(randoms.end(), {float((n - 0.5) / 48), 0.5f});
-        random_source_.emplace([&] {
-            const float r = randoms.empty() ? 0.5f : randoms.front();
-            if (!randoms.empty()) randoms.pop_front();
-            return r;
-        });
+        random_source_.emplace(test::known_numbers(randoms));
         idle_hook_.emplace([](std::int64_t) {});
         QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
         random_source_.reset();

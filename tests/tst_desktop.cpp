@@ -23,6 +23,11 @@
 #include <optional>
 #include <vector>
 
+#include "animation/form1.h"
+#include "four_ops/form1.h"
+#include "runtime/color.h"
+#include "tests/test_support.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -40,27 +45,37 @@ constexpr double kHelpLatest = 26.0;
 
 constexpr uint32_t kCoverColour = 0xFF00FF;  // a colour rotovane never shows
 constexpr QRect kCover{0, 0, 300, 300};      // the buttons and the drawing's upper left
-constexpr QRect kButtonStrip{0, 0, 160, 96};
 
-constexpr uint32_t kStartGreen = 0x80FF80;
-constexpr uint32_t kCloseRed = 0xFF0000;
-constexpr uint32_t kHelpTeal = 0x00C0C0;
 constexpr uint32_t kYellow = 0xFFFF00;
 
-// Points of each button's face in rotovane's window, clear of caption, bevel and focus frame.
+// Points of each button's face in rotovane's window, clear of caption, bevel and focus frame:
+// 3 pixels in from either side, half way down, in the button's colour.
 struct FacePoint {
     QPoint at;
     uint32_t colour;
 };
-constexpr FacePoint kRotovaneFaces[] = {
-    {{11, 24}, kStartGreen}, {{69, 24}, kStartGreen}, {{91, 24}, kCloseRed},
-    {{149, 24}, kCloseRed},  {{11, 72}, kHelpTeal},   {{69, 72}, kHelpTeal},
-};
-constexpr QPoint kStartButton{40, 24};
-constexpr QPoint kHelpButton{40, 72};
-// fourops: the "/" option and İŞLEM YAP.
-constexpr QPoint kDivideOption{184, 124};
-constexpr QPoint kComputeButton{160, 208};
+const std::vector<FacePoint>& rotovane_faces() {
+    static const std::vector<FacePoint> faces = [] {
+        std::vector<FacePoint> points;
+        for (const rt::Control& c : rotovane::kForm1.controls) {
+            if (c.kind != rt::Kind::CommandButton || !c.back_color) continue;
+            const QRect r = test::rect(rotovane::kForm1, c.name);
+            const uint32_t colour = rt::to_qcolor(*c.back_color).rgb() & 0xFFFFFF;
+            points.push_back({QPoint(r.left() + 3, r.center().y()), colour});
+            points.push_back({QPoint(r.right() - 3, r.center().y()), colour});
+        }
+        return points;
+    }();
+    return faces;
+}
+
+// rotovane's buttons, from the window's corner to a little past their far corner.
+QRect button_strip() {
+    QRect buttons;
+    for (const rt::Control& c : rotovane::kForm1.controls)
+        if (c.kind == rt::Kind::CommandButton) buttons |= test::rect(rotovane::kForm1, c.name);
+    return QRect(QPoint(0, 0), buttons.bottomRight() + QPoint(7, 7));
+}
 
 // Pixels of a window as the X server shows them, 0xRRGGBB.
 struct Pixels {
@@ -341,15 +356,9 @@ private:
     std::vector<PingAnswer> ping_answers_;
 };
 
-void click_at(QPoint global) {
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                       QStringLiteral("click"), QStringLiteral("1")});
-}
 // Away from every window, so that nothing shows a hovered look.
 void pointer_away() {
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("1270"), QStringLiteral("1010")});
+    test::xdotool({QStringLiteral("mousemove"), QStringLiteral("1270"), QStringLiteral("1010")});
 }
 
 QProcessEnvironment plain_environment() {
@@ -384,10 +393,11 @@ struct Program {
 };
 
 bool faces_shown(XServer& x, xcb_window_t window) {
-    const std::optional<Pixels> p = x.pixels(window, kButtonStrip);
+    const std::optional<Pixels> p = x.pixels(window, button_strip());
     if (!p) return false;
-    return std::all_of(std::begin(kRotovaneFaces), std::end(kRotovaneFaces),
-                       [&](const FacePoint& f) { return p->at(f.at) == f.colour; });
+    const std::vector<FacePoint>& faces = rotovane_faces();
+    return !faces.empty() && std::all_of(faces.begin(), faces.end(),
+                                         [&](const FacePoint& f) { return p->at(f.at) == f.colour; });
 }
 
 // The cylinder's black ring is drawn by the first picture of the animation.
@@ -419,7 +429,7 @@ std::unique_ptr<Program> launch_rotovane(XServer& x) {
 }
 
 bool start_animation(XServer& x, Program& program) {
-    click_at(program.global(kStartButton));
+    test::xdotool_click(program.global(test::centre(rotovane::kForm1, "Command1")));
     program.started_animation = Clock::now();
     return x.pump_until(Clock::now() + after(2), [&] { return cylinder_drawn(x, program.window); });
 }
@@ -502,11 +512,11 @@ private:
             if (!start_animation(*x_, *shared_)) return nullptr;
             // What the buttons look like during the animation, after its first picture.
             x_->pump_until(shared_->started_animation + after(0.4));
-            std::optional<Pixels> strip = x_->pixels(shared_->window, kButtonStrip);
+            std::optional<Pixels> strip = x_->pixels(shared_->window, button_strip());
             if (!strip || !faces_shown(*x_, shared_->window)) return nullptr;
             buttons_reference_ = *strip;
             // A click on Yardım made now waits for the animation to end.
-            click_at(shared_->global(kHelpButton));
+            test::xdotool_click(shared_->global(test::centre(rotovane::kForm1, "Command3")));
             pointer_away();
         }
         return shared_.get();
@@ -532,7 +542,7 @@ private:
         const bool covered = x_->pump_until(Clock::now() + after(1), [&] {
             // The server gives no pixels for the covered part of a window: look at the screen.
             const std::optional<Pixels> p =
-                x_->pixels(x_->root(), QRect(program.global(kRotovaneFaces[0].at), QSize(1, 1)));
+                x_->pixels(x_->root(), QRect(program.global(rotovane_faces().front().at), QSize(1, 1)));
             return p && p->data[0] == kCoverColour;
         });
         x_->unmap_and_destroy(cover);
@@ -547,7 +557,7 @@ private:
             const std::optional<Pixels> p = x_->pixels(program.window, kCover);
             if (!p) return false;
             cover_pixels = int(std::count(p->data.begin(), p->data.end(), kCoverColour));
-            buttons_back = x_->pixels(program.window, kButtonStrip) == buttons;
+            buttons_back = x_->pixels(program.window, button_strip()) == buttons;
             return cover_pixels == 0 && buttons_back;
         });
         if (!repainted) {
@@ -590,11 +600,19 @@ private slots:
         QFETCH(Request, request);
         QFETCH(double, moment);
         const bool animating = moment != kIdle;
-        if (!animating && shared_animating()) QSKIP("the shared rotovane is already animating");
+        // Every row gets its moment: where the shared rotovane is past it (on a slow build, or
+        // an idle row run after the animation's start), the row has a new one.
+        if (shared_animating() && (!animating || shared_->animation_seconds() > moment + 1)) {
+            qInfo("a new rotovane for this row: the shared one is %.2f s into its animation",
+                  shared_->animation_seconds());
+            shared_.reset();
+        }
         Program* program = shared(animating);
         QVERIFY2(program != nullptr, "rotovane did not start, or its animation did not");
         if (animating) {
-            if (program->animation_seconds() > moment + 1) QSKIP("this moment of the animation has passed");
+            if (program->animation_seconds() > moment + 1)
+                QFAIL(qPrintable(QStringLiteral("a new animation was already %1 s in, past this moment")
+                                     .arg(program->animation_seconds(), 0, 'f', 2)));
             x_->pump_until(program->started_animation + after(moment));
         }
         const QString when =
@@ -607,7 +625,7 @@ private slots:
         } else {
             Pixels buttons = buttons_reference_;
             if (!animating) {
-                std::optional<Pixels> strip = x_->pixels(program->window, kButtonStrip);
+                std::optional<Pixels> strip = x_->pixels(program->window, button_strip());
                 QVERIFY(strip.has_value());
                 buttons = *strip;
             }
@@ -717,9 +735,9 @@ private slots:
             }));
             xcb_window_t target = fourops->window;
             if (divide_by_zero) {
-                click_at(fourops->global(kDivideOption));
+                test::xdotool_click(fourops->global(test::centre(fourops::kForm1, "Option4")));  // "/"
                 x_->pump_for(0.3);
-                click_at(fourops->global(kComputeButton));
+                test::xdotool_click(fourops->global(test::centre(fourops::kForm1, "Command1")));  // İŞLEM YAP
                 const std::optional<Mapped> box =
                     x_->wait_for_window(fourops->process->processId(),
                                         QRegularExpression(QStringLiteral(".")), 5, fourops->window);

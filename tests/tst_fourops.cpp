@@ -224,7 +224,7 @@ private slots:
         auto* edit = qobject_cast<QLineEdit*>(rt::control_of(*form_, "Text1"));
         edit->end(false);
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(250);  // an access key shows the button pressed for a moment
+        QTRY_VERIFY(test::buttons_up(rt::widget_of(*form_)));
         QCOMPARE(form_->text("Text3"), result);
         QCOMPARE(edit->text(), QStringLiteral("Text1"));
     }
@@ -278,13 +278,9 @@ private slots:
         rt::widget_of(*form_)->repaint();
         QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
         const QImage on_yellow = test::screen_image(rt::widget_of(*form_));
-        const qreal ratio = rt::widget_of(*form_)->devicePixelRatioF();
-        auto device_rect = [&](const char* name) {
-            const QRect r = rt::control_of(*form_, name)->geometry();
-            return QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
-        };
+        QWidget* w = rt::widget_of(*form_);
         // The top edge of Text2's frame, away from its rounded corners.
-        const QRect box = device_rect("Text2");
+        const QRect box = test::device_rect(w, rt::control_of(*form_, "Text2")->geometry());
         for (int x = box.left() + box.width() / 4; x < box.right() - box.width() / 4; ++x) {
             const QPoint at(x, box.top());
             QCOMPARE(test::rgb(on_yellow, at), test::rgb(on_grey, at));
@@ -297,9 +293,7 @@ private slots:
         style_option.initFrom(option);
         const QRect indicator =
             option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style_option, option);
-        const QRect circle =
-            QRectF((QPointF(option->pos() + indicator.topLeft())) * ratio, QSizeF(indicator.size()) * ratio)
-                .toAlignedRect();
+        const QRect circle = test::device_rect(w, indicator.translated(option->pos()));
         QCOMPARE(on_yellow.copy(circle), on_grey.copy(circle));
     }
 

@@ -5,25 +5,34 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+#include <functional>
+#include <optional>
+
+#include "animation/form1.h"
+#include "four_ops/form1.h"
+#include "number_draw/form1.h"
+#include "pressure_loss/form1.h"
+#include "tests/test_support.h"
 
 namespace {
 
-QString run_xdotool(const QStringList& arguments) {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    xdotool.waitForFinished(10000);
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+// The program's windows that xdotool finds visible (by the program's name, which Qt gives them
+// as their class), and whether one of them has the keyboard focus.
+bool has_focus(const QString& program) {
+    const QString focus = test::x_focus();
+    return !focus.isEmpty() &&
+           test::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--classname"), QStringLiteral("^%1$").arg(program)})
+               .split(u'\n')
+               .contains(focus);
 }
-
-struct Started {
-    QString window;
-    QPoint origin;
-};
 
 // A program read as a screen reader reads it: started by atspi_probe.py inside a session bus
 // of its own, with the accessibility bus that the bus starts on demand. Each answer is the
@@ -45,9 +54,11 @@ public:
         if (first != QLatin1String("ready"))
             return QStringLiteral("the accessibility bus cannot start: ") + first +
                    QString::fromLocal8Bit(process_.readAllStandardError()).right(400);
-        QTest::qWait(500);
+        // Keys go to the program once its window has the keyboard focus.
+        if (!QTest::qWaitFor([&] { return has_focus(program); }, 10000))
+            qWarning("%s's window did not take the keyboard focus", qPrintable(program));
         // With no window manager the keyboard follows the pointer: put it on the window.
-        run_xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
+        test::xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
         return {};
     }
     ~ScreenReader() {
@@ -67,6 +78,14 @@ public:
             lines << line;
         }
         return lines;
+    }
+    // What is told from now until done() holds for all of it, or the seconds pass.
+    QStringList events_until(const std::function<bool(const QStringList&)>& done, double seconds) {
+        QStringList told;
+        QElapsedTimer since;
+        since.start();
+        while (!done(told) && since.elapsed() < seconds * 1000) told << ask(QStringLiteral("events 0.2"));
+        return told;
     }
     // The objects of the window with this caption: role|name|states|relations.
     QStringList window(const QString& caption) {
@@ -103,14 +122,56 @@ QStringList focusable_of(const QStringList& objects) {
     return out;
 }
 
+QStringList focused_of(const QStringList& objects) {
+    QStringList out;
+    for (const QString& o : objects)
+        if (o.section(u'|', 2, 2).split(u',').contains(QLatin1String("focused")))
+            out << o.section(u'|', 0, 1);
+    return out;
+}
+
+// The keys, one after the other: the X server keeps their order, and the program handles them
+// in it.
 void press(const QStringList& keys) {
-    for (const QString& key : keys) {
-        run_xdotool({QStringLiteral("key"), key});
-        QTest::qWait(300);
-    }
+    if (!keys.isEmpty()) test::xdotool(QStringList{QStringLiteral("key")} + keys);
+}
+
+// Whether the events hold these, in this order among the others.
+bool heard_in_order(const QStringList& events, const QStringList& heard) {
+    qsizetype at = 0;
+    for (const QString& expected : heard)
+        if ((at = events.indexOf(expected, at)) < 0) return false;
+    return true;
+}
+
+// A pixel of the screen of an Xvfb started with -fbdir, which keeps its screen in a file there,
+// in the X window dump format: a header of 32-bit big-endian fields, a colour map, the pixels.
+std::optional<QRgb> dumped_pixel(const QString& file, QPoint at) {
+    QFile dump(file);
+    if (!dump.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray data = dump.readAll();
+    auto field = [&](int i) { return qFromBigEndian<quint32>(data.constData() + 4 * i); };
+    constexpr int kFields = 25, kColourSize = 12;
+    if (data.size() < 4 * kFields || field(11) != 32) return std::nullopt;  // 32 bits a pixel
+    const qint64 offset =
+        qint64(field(0)) + qint64(field(19)) * kColourSize + qint64(at.y()) * field(12) + at.x() * 4;
+    if (at.x() < 0 || at.y() < 0 || offset + 4 > data.size()) return std::nullopt;
+    const quint32 value = field(7) == 0 ? qFromLittleEndian<quint32>(data.constData() + offset)
+                                        : qFromBigEndian<quint32>(data.constData() + offset);
+    return value & 0xFFFFFF;
+}
+
+// The cylinder's black ring, which the first picture of rotovane's animation draws, on the
+// screen of that Xvfb, whose window lies at its corner.
+bool cylinder_shown(const QString& file) {
+    for (int x = 380; x < 420; ++x)
+        if (dumped_pixel(file, QPoint(x, 266)) == QRgb(0)) return true;
+    return false;
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(const rt::Window*)
 
 class OutsideTest : public QObject {
     Q_OBJECT
@@ -118,47 +179,47 @@ class OutsideTest : public QObject {
 private slots:
     void programs_start_and_end_data() {
         QTest::addColumn<QString>("program");
+        QTest::addColumn<const rt::Window*>("table");  // of the main window, whose title follows
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QStringList>("actions");  // "click x y" in pixels, or "key name"
-        QTest::newRow("rotovane: Kapat") << "rotovane"
-                                         << "^Form1$" << QStringList{"click 120 24"};
+        QTest::addColumn<QStringList>("actions");  // "click <control>", or "key <name>"
+        QTest::newRow("rotovane: Kapat")
+            << "rotovane" << &rotovane::kForm1 << "^Form1$" << QStringList{"click Command2"};
         QTest::newRow("rotovane: animation, then Kapat clicked during it")
-            << "rotovane"
-            << "^Form1$" << QStringList{"click 40 24", "click 120 24"};
-        QTest::newRow("rotovane: help, then Kapat")
-            << "rotovane"
-            << "^Form1$" << QStringList{"click 40 72", "click 120 24"};
-        QTest::newRow("headloss: Enter, then Çık")
-            << "headloss"
-            << "headloss Hesab" << QStringList{"key Return", "click 228 136"};
-        QTest::newRow("Vedovez: a draw, then Çık")
-            << "Vedovez"
-            << "SAYISAL LOTO" << QStringList{"click 152 216", "click 248 216"};
-        QTest::newRow("fourops: Alt+Ç") << "fourops"
-                                        << "^Form1$" << QStringList{"key alt+Ccedilla"};
+            << "rotovane" << &rotovane::kForm1 << "^Form1$"
+            << QStringList{"click Command1", "click Command2"};
+        QTest::newRow("rotovane: help, then Kapat") << "rotovane" << &rotovane::kForm1 << "^Form1$"
+                                                    << QStringList{"click Command3", "click Command2"};
+        QTest::newRow("headloss: Enter, then Çık") << "headloss" << &headloss::kForm1 << "headloss Hesab"
+                                                   << QStringList{"key Return", "click Command2"};
+        QTest::newRow("Vedovez: a draw, then Çık") << "Vedovez" << &vedovez::kForm1 << "SAYISAL LOTO"
+                                                   << QStringList{"click Command1", "click Command2"};
+        QTest::newRow("fourops: Alt+Ç")
+            << "fourops" << &fourops::kForm1 << "^Form1$" << QStringList{"key alt+Ccedilla"};
     }
     void programs_start_and_end() {
         QFETCH(QString, program);
+        QFETCH(const rt::Window*, table);
         QFETCH(QString, title);
         QFETCH(QStringList, actions);
         QProcess process;
         process.start(QStringLiteral(PROGRAMS_DIR "/") + program, {});
         QVERIFY(process.waitForStarted());
         const QString window =
-            run_xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--name"), title});
+            test::xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                           QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
+                .section(u'\n', 0, 0);
         QVERIFY2(!window.isEmpty(), "no window");
-        QTest::qWait(300);
+        // Keys go to the program once its window has the keyboard focus.
+        QTRY_VERIFY_WITH_TIMEOUT(has_focus(program), 10000);
         // With no window manager the keyboard follows the pointer: put it on the window.
-        run_xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
+        test::xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
+        // One after the other: the X server keeps their order, and the program handles them in it.
         for (const QString& action : actions) {
             const QStringList words = action.split(u' ');
             if (words[0] == QLatin1String("click"))
-                run_xdotool({QStringLiteral("mousemove"), words[1], words[2], QStringLiteral("click"),
-                             QStringLiteral("1")});
+                test::xdotool_click(window, test::centre(*table, words[1].toStdString()));
             else
-                run_xdotool({QStringLiteral("key"), words[1]});
-            QTest::qWait(200);
+                test::xdotool({QStringLiteral("key"), words[1]});
         }
         // xdotool types a key missing from the X server's keymap (Ç) by remapping a spare key
         // for a moment; a slow program (the sanitized build) can read the keymap back after
@@ -166,7 +227,7 @@ private slots:
         const QString& last = actions.last();
         for (int again = 0;
              again < 3 && last.startsWith(QLatin1String("key")) && !process.waitForFinished(3000); ++again)
-            run_xdotool({QStringLiteral("key"), last.section(u' ', 1)});
+            test::xdotool({QStringLiteral("key"), last.section(u' ', 1)});
         // The animation takes its 24 seconds before the queued Kapat is handled.
         if (process.state() != QProcess::NotRunning)
             QVERIFY2(process.waitForFinished(40000), "the program did not end");
@@ -213,7 +274,10 @@ private slots:
         ScreenReader reader;
         if (const QString why = reader.start(program); !why.isEmpty()) QSKIP(qPrintable(why));
         press(keys);
-        const QStringList objects = reader.window(caption);
+        // The window is read once it is there with its focus.
+        QStringList objects;
+        if (!QTest::qWaitFor([&] { return !focused_of(objects = reader.window(caption)).isEmpty(); }, 10000))
+            qWarning("no object of the window told as focused within 10 s");
         QVERIFY2(!objects.isEmpty(), "no frame with this caption");
         QCOMPARE(focusable_of(objects), focusable);
         for (const QString& object : objects) {
@@ -222,17 +286,18 @@ private slots:
             QVERIFY2(!name.contains(u'&'), qPrintable(object));
         }
         QCOMPARE(QSet<QString>(focusable.begin(), focusable.end()).size(), focusable.size());
-        QStringList focused;
-        for (const QString& o : objects)
-            if (o.section(u'|', 2, 2).split(u',').contains(QLatin1String("focused")))
-                focused << o.section(u'|', 0, 1);
-        QCOMPARE(focused, QStringList{focusable.first()});
+        QCOMPARE(focused_of(objects), QStringList{focusable.first()});
 
         reader.ask(QStringLiteral("events 0.5"));
-        for (qsizetype i = 0; i < focusable.size(); ++i) press({QStringLiteral("Tab")});
-        QStringList told;
-        for (const QString& event : reader.ask(QStringLiteral("events 1")))
-            if (event.startsWith(QLatin1String("focus|"))) told << event.section(u'|', 1);
+        press(QStringList(focusable.size(), QStringLiteral("Tab")));
+        auto focus_told = [](const QStringList& events) {
+            QStringList told;
+            for (const QString& event : events)
+                if (event.startsWith(QLatin1String("focus|"))) told << event.section(u'|', 1);
+            return told;
+        };
+        const QStringList told = focus_told(reader.events_until(
+            [&](const QStringList& events) { return focus_told(events).size() >= focusable.size(); }, 5));
         QCOMPARE(told, focusable.mid(1) + focusable.first(1));
 
         for (const QString& answer : reader.ask(QStringLiteral("words")))
@@ -244,7 +309,7 @@ private slots:
     void a_screen_reader_hears_what_changes_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<double>("seconds");     // that it takes
+        QTest::addColumn<double>("seconds");     // that it may take
         QTest::addColumn<QStringList>("heard");  // events, in this order among the others
         QTest::newRow("headloss: Enter")
             << "headloss" << QStringList{"Return"} << 1.0
@@ -270,7 +335,8 @@ private slots:
         if (const QString why = reader.start(program); !why.isEmpty()) QSKIP(qPrintable(why));
         reader.ask(QStringLiteral("events 0.5"));
         press(keys);
-        const QStringList events = reader.ask(QStringLiteral("events %1").arg(seconds));
+        const QStringList events = reader.events_until(
+            [&](const QStringList& told) { return heard_in_order(told, heard); }, seconds);
         qsizetype at = 0;
         for (const QString& expected : heard) {
             at = events.indexOf(expected, at);
@@ -291,11 +357,16 @@ private slots:
         if (const QString why = reader.start(QStringLiteral("Vedovez")); !why.isEmpty())
             QSKIP(qPrintable(why));
         press({QStringLiteral("Return")});
-        reader.ask(QStringLiteral("events 6.5"));  // at most 4.8 s of waiting before the numbers
         QList<int> numbers;
-        for (const QString& o : reader.window(QStringLiteral("SAYISAL LOTO")))
-            if (o.startsWith(QLatin1String("image|")) && o.contains(QStringLiteral("sayı dairesi: ")))
-                numbers << o.section(u'|', 1, 1).section(QStringLiteral(": "), 1).toInt();
+        auto read_numbers = [&] {
+            numbers.clear();
+            for (const QString& o : reader.window(QStringLiteral("SAYISAL LOTO")))
+                if (o.startsWith(QLatin1String("image|")) && o.contains(QStringLiteral("sayı dairesi: ")))
+                    numbers << o.section(u'|', 1, 1).section(QStringLiteral(": "), 1).toInt();
+            return numbers.size() >= 6;
+        };
+        // At most 4.8 s of waiting before the numbers.
+        if (!QTest::qWaitFor(read_numbers, 6500)) qWarning("not six numbered discs within 6.5 s");
         QCOMPARE(numbers.size(), 6);
         for (qsizetype i = 0; i < numbers.size(); ++i) {
             QVERIFY2(numbers[i] >= 1 && numbers[i] <= 48, qPrintable(QString::number(numbers[i])));
@@ -361,11 +432,12 @@ private slots:
 
     // The X server goes away in the middle of the animation: the program ends at once, status 1.
     void a_lost_display_ends_the_program() {
+        QTemporaryDir screen;  // where the server keeps its screen, to be read
         QProcess server;
         server.start(QStringLiteral("Xvfb"),
                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                      QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp")});
+                      QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-fbdir"),
+                      screen.path(), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(server.waitForReadyRead(10000));
         const QString display = u':' + QString::fromLatin1(server.readLine()).trimmed();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -375,21 +447,15 @@ private slots:
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(PROGRAMS_DIR "/rotovane"), {});
         QVERIFY(program.waitForStarted());
-        auto on_server = [&](const QStringList& arguments) {
-            QProcess xdotool;
-            xdotool.setProcessEnvironment(env);
-            xdotool.start(QStringLiteral("xdotool"), arguments);
-            xdotool.waitForFinished(10000);
-            return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-        };
-        QVERIFY(
-            !on_server({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--name"), QStringLiteral("^Form1$")})
-                 .isEmpty());
-        QTest::qWait(300);
-        on_server({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("24"),
-                   QStringLiteral("click"), QStringLiteral("1")});
-        QTest::qWait(1500);  // well inside the animation
+        const QString window = test::xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                              QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                              QStringLiteral("^Form1$")},
+                                             env)
+                                   .section(u'\n', 0, 0);
+        QVERIFY(!window.isEmpty());
+        test::xdotool_click(window, test::centre(rotovane::kForm1, "Command1"), env);
+        // Inside the animation: its first picture is on the screen.
+        QTRY_VERIFY_WITH_TIMEOUT(cylinder_shown(screen.filePath(QStringLiteral("Xvfb_screen0"))), 10000);
         QCOMPARE(program.state(), QProcess::Running);
         QElapsedTimer since;
         since.start();

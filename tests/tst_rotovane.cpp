@@ -286,11 +286,8 @@ private slots:
         QVERIFY(test::show_and_activate(rt::widget_of(help)));
         QWidget* contact = rt::control_of(help, "Text1");
         const QImage image = test::screen_image(rt::widget_of(help));
-        const qreal ratio = rt::widget_of(help)->devicePixelRatioF();
-        const QRect box =
-            QRectF(QPointF(contact->geometry().topLeft()) * ratio, QSizeF(contact->size()) * ratio)
-                .toAlignedRect()
-                .adjusted(3, 3, -3, -3);  // inside the frame
+        const QRect box = test::device_rect(rt::widget_of(help), contact->geometry())
+                              .adjusted(3, 3, -3, -3);  // inside the frame
         int grey = 0, bluish = 0;
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x) {

@@ -57,12 +57,7 @@ private slots:
         grabs_.clear();
         form_ = &rt::start(vedovez::kForm1);
         QVERIFY(test::show_and_activate(rt::widget_of(*form_)));
-        random_source_.emplace([this] {
-            if (randoms_.empty()) return 0.5f;
-            const float r = randoms_.front();
-            randoms_.pop_front();
-            return r;
-        });
+        random_source_.emplace(test::known_numbers(randoms_));
         idle_hook_.emplace([this](std::int64_t steps) {
             waits_.push_back(steps);
             grabs_.push_back(test::screen_image(rt::widget_of(*form_)));

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "animation/form1.h"
+#include "number_draw/form1.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -29,7 +31,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWestonWidth = 600;
 constexpr int kWestonHeight = 500;
 
-constexpr QSize kRotovaneSize(443, 430);
 constexpr QRgb kRotovaneBackground = 0xFFFFFF;
 constexpr QRgb kPiston = 0x0000FF;
 constexpr int kAnimationPictures = 241;  // before the final still picture
@@ -38,12 +39,10 @@ constexpr int kPicturesRequired = 217;
 constexpr auto kSettled = std::chrono::seconds(3);
 constexpr auto kAnimationLimit = std::chrono::seconds(45);
 
-constexpr QSize kVedovezSize(394, 285);
 constexpr QRgb kVedovezBackground = 0xFFFFE1;
 constexpr QRgb kNumberWhite = 0xFFFFFF;
 constexpr QRgb kLineColor = 0xAAAAFF;
-constexpr QRect kDiscBand(8, 112, 378, 57);  // the six discs; nothing else there is white
-constexpr QRect kLineBand(0, 60, 394, 45);   // the small line of the numbers in drawn order
+constexpr QRect kLineBand(0, 60, 394, 45);  // the small line of the numbers in drawn order
 constexpr int kDraws = 8;
 // A draw is over in at most about 0.2 s: a(3) x 3.9 ms and the printing.
 constexpr auto kDrawWatch = std::chrono::milliseconds(700);
@@ -53,10 +52,9 @@ constexpr auto kSamplePeriod = std::chrono::milliseconds(5);
 
 // The drawing's own colours; with the window's white, nothing else may show where it lies.
 constexpr QRgb kDrawingColours[] = {0xFFFFFF, 0x000000, 0x0000FF, 0xFF0000, 0x197D32};
-// Where the cylinder, the housing, the piston and the vane lie, in logical pixels, and the
-// buttons (grown by their focus frame) that reach into it.
+// Where the cylinder, the housing, the piston and the vane lie, in logical pixels.
 constexpr QRect kDrawingArea(QPoint(110, 12), QPoint(425, 425));
-constexpr QRect kButtonsInDrawing[] = {QRect(84, 4, 73, 41)};
+constexpr int kFocusFrame = 4;  // how far a button's focus frame reaches out of it
 constexpr auto kSharpnessPeriod = std::chrono::milliseconds(20);
 
 // The outputs of the scaled weston, in the order it makes them.
@@ -64,14 +62,7 @@ constexpr int kScales[] = {1, 2};
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-QString run_xdotool(const QStringList& arguments) {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    xdotool.waitForFinished(10000);
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-}
-
-void press(const QString& key) { run_xdotool({QStringLiteral("key"), key}); }
+void press(const QString& key) { test::xdotool({QStringLiteral("key"), key}); }
 
 // Should the test itself die, the kernel asks its children to end too.
 void end_with_parent(QProcess& process) {
@@ -189,15 +180,27 @@ int finer_than_logical(const QImage& image, const QRegion& area, int scale) {
     return count;
 }
 
-// The drawing's part of rotovane's window, in pixels of an output of this scale.
+// The drawing's part of rotovane's window, without the buttons that reach into it, in pixels of
+// an output of this scale.
 QRegion drawing_area(int scale) {
     QRegion area(kDrawingArea);
-    for (const QRect& button : kButtonsInDrawing) area -= button;
+    for (const rt::Control& c : rotovane::kForm1.controls)
+        if (c.kind == rt::Kind::CommandButton)
+            area -= test::rect(rotovane::kForm1, c.name)
+                        .adjusted(-kFocusFrame, -kFocusFrame, kFocusFrame, kFocusFrame);
     return QTransform::fromScale(scale, scale).map(area);
 }
 
+// Vedovez's six discs; nothing else there is white.
+QRect disc_band() {
+    QRect band;
+    for (const rt::Control& c : vedovez::kForm1.controls)
+        if (c.kind == rt::Kind::Shape) band |= test::rect(vedovez::kForm1, c.name);
+    return band;
+}
+
 bool shows_numbers(const QImage& image) {
-    return count_in(image, kDiscBand, kNumberWhite) > 0 || count_in(image, kLineBand, kLineColor) > 0;
+    return count_in(image, disc_band(), kNumberWhite) > 0 || count_in(image, kLineBand, kLineColor) > 0;
 }
 
 // Samples on a fixed schedule, and keeps account of how often it really managed to.
@@ -269,9 +272,9 @@ private slots:
         // Keys go to weston, which gives them to its focused client: its window takes the X
         // keyboard focus (an earlier test may have left the focus anywhere), and the pointer
         // stays in the corner, off the program.
-        run_xdotool({QStringLiteral("windowfocus"), QString::number(weston_window_)});
-        run_xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(weston_window_),
-                     QStringLiteral("2"), QStringLiteral("2")});
+        test::xdotool({QStringLiteral("windowfocus"), QString::number(weston_window_)});
+        test::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                       QString::number(weston_window_), QStringLiteral("2"), QStringLiteral("2")});
     }
 
     void cleanupTestCase() { stop(weston_); }
@@ -279,8 +282,8 @@ private slots:
     void rotovane_shows_its_pictures() {
         QProcess program;
         QRect client;
-        QVERIFY(
-            start_program(program, QStringLiteral("rotovane"), kRotovaneBackground, kRotovaneSize, client));
+        QVERIFY(start_program(program, QStringLiteral("rotovane"), kRotovaneBackground,
+                              test::size(rotovane::kForm1), client));
         QCOMPARE(piston_of(grab(client)).count, 0);
 
         // Every change of the piston's pixels is a picture seen; the last one stays.
@@ -336,7 +339,8 @@ private slots:
     void vedovez_shows_the_cleared_window() {
         QProcess program;
         QRect client;
-        QVERIFY(start_program(program, QStringLiteral("Vedovez"), kVedovezBackground, kVedovezSize, client));
+        QVERIFY(start_program(program, QStringLiteral("Vedovez"), kVedovezBackground,
+                              test::size(vedovez::kForm1), client));
         QVERIFY2(!shows_numbers(grab(client)), "numbers (or weston's pointer) in the discs before any draw");
 
         // A blank is a run of samples without numbers between samples with numbers.
@@ -424,15 +428,15 @@ private slots:
         // and takes the keys.
         const Output& shown = outputs[output];
         const QString window = QString::number(shown.window);
-        run_xdotool({QStringLiteral("windowraise"), window});
-        run_xdotool({QStringLiteral("windowfocus"), window});
-        run_xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("2"),
-                     QStringLiteral("2")});
+        test::xdotool({QStringLiteral("windowraise"), window});
+        test::xdotool({QStringLiteral("windowfocus"), window});
+        test::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("2"),
+                       QStringLiteral("2")});
 
         QProcess program;
         QRect client;
         const bool started = start_program(program, QStringLiteral("rotovane"), kRotovaneBackground,
-                                           kRotovaneSize * scale, shown, client);
+                                           test::size(rotovane::kForm1) * scale, shown, client);
         if (!started) stop(weston);
         QVERIFY2(started, qPrintable(QStringLiteral("rotovane's window not on output X%1 at scale %2")
                                          .arg(output + 1)
@@ -522,23 +526,23 @@ private:
         static const QRegularExpression kWindowLine(
             QStringLiteral("x11 output (\\d+)x(\\d+), window id (\\d+)"));
         const QString socket_path = runtime_dir_.filePath(socket);
-        QElapsedTimer waited;
-        waited.start();
         outputs.clear();
-        while (int(outputs.size()) < count && weston.state() == QProcess::Running &&
-               waited.elapsed() < 15000) {
-            QTest::qWait(50);
-            QFile file(log);
-            if (!QFileInfo::exists(socket_path) || !file.open(QIODevice::ReadOnly)) continue;
-            outputs.clear();
-            auto lines = kWindowLine.globalMatch(QString::fromUtf8(file.readAll()));
-            while (lines.hasNext()) {
-                const auto match = lines.next();
-                outputs.push_back({socket, match.captured(3).toULongLong(),
-                                   QSize(match.captured(1).toInt(), match.captured(2).toInt())});
-            }
-        }
-        if (int(outputs.size()) >= count) return {};
+        const bool started = QTest::qWaitFor(
+            [&] {
+                if (weston.state() != QProcess::Running) return true;
+                QFile file(log);
+                if (!QFileInfo::exists(socket_path) || !file.open(QIODevice::ReadOnly)) return false;
+                outputs.clear();
+                auto lines = kWindowLine.globalMatch(QString::fromUtf8(file.readAll()));
+                while (lines.hasNext()) {
+                    const auto match = lines.next();
+                    outputs.push_back({socket, match.captured(3).toULongLong(),
+                                       QSize(match.captured(1).toInt(), match.captured(2).toInt())});
+                }
+                return int(outputs.size()) >= count;
+            },
+            15000);
+        if (started && int(outputs.size()) >= count) return {};
         const bool ended = weston.state() == QProcess::NotRunning;
         stop(weston);
         QString told;
@@ -582,15 +586,18 @@ private:
             qWarning("%s did not start", qPrintable(name));
             return false;
         }
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 15000 && program.state() == QProcess::Running) {
-            client = find_client(grab(output.window, QRect(QPoint(), output.size)), background);
-            if (client.size() == size) {
-                QTest::qWait(300);  // the first frames, and the focus, settle
-                return true;
-            }
-            QTest::qWait(50);
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                if (program.state() != QProcess::Running) return true;
+                client = find_client(grab(output.window, QRect(QPoint(), output.size)), background);
+                return client.size() == size;
+            },
+            15000);
+        if (shown && program.state() == QProcess::Running) {
+            // weston tells the program of its keyboard focus in no way we can see from here:
+            // FIXME: wait for a sign of it, not for this moment.
+            QTest::qWait(300);  // the first frames, and the focus, settle
+            return true;
         }
         qWarning("weston does not show %s's %dx%d window (found %dx%d at %d,%d)", qPrintable(name),
                  size.width(), size.height(), client.width(), client.height(), client.x(), client.y());

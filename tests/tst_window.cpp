@@ -291,8 +291,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        // An access key shows the button pressed for a moment before it clicks.
-        QTest::qWait(250);
+        QTRY_VERIFY(test::buttons_up(rt::widget_of(*form_)));
         QCOMPARE(clicks.first, first);
         QCOMPARE(clicks.second, second);
     }
@@ -333,7 +332,7 @@ private slots:
         edit->setFocus();
         edit->end(false);
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(250);  // an access key shows the button pressed for a moment
+        QTRY_VERIFY(test::buttons_up(rt::widget_of(*form_)));
         QCOMPARE(clicks.first, first);
         QCOMPARE(clicks.second, second);
         QCOMPARE(edit->text(), box);
@@ -376,10 +375,7 @@ private slots:
         QWidget* w = rt::widget_of(*form_);
         QTest::mouseClick(rt::control_of(*form_, "Command5"), Qt::LeftButton);
         const QImage image = test::screen_image(w);
-        const qreal ratio = w->devicePixelRatioF();
-        const QRect disc = QRectF(QRectF(rt::control_of(*form_, "Shape1")->geometry()).topLeft() * ratio,
-                                  QSizeF(rt::control_of(*form_, "Shape1")->size()) * ratio)
-                               .toRect();
+        const QRect disc = test::device_rect(w, rt::control_of(*form_, "Shape1")->geometry());
         // White pixels strictly inside the blue disc can only be the printed figures.
         const QPointF centre = QRectF(disc).center();
         const double radius = disc.width() / 2.0 - 2;
