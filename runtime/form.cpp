@@ -2,12 +2,16 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 #include <vector>
 
@@ -41,6 +45,39 @@ protected:
         QWidget::resizeEvent(event);
         if (minimumSize() == maximumSize() && event->size() != minimumSize()) resize(minimumSize());
     }
+#endif
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // From Qt 6.8 on, Qt's Wayland client takes a window's scale from the screen it was on
+    // before it entered another (qtwayland e0361352: updateScale() reads QWindow::screen(), which
+    // changes only when the queued screen change is delivered). Where the compositor sends no
+    // preferred buffer scale (wl_compositor before version 6, such as weston 14's), a window that
+    // opens on a sharper output than the first keeps scale 1 there and the compositor enlarges
+    // it, blurred. Shown anew, the window takes the scale of the screen it is on.
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (watching_screen_ || windowHandle() == nullptr) return;
+        watching_screen_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { show_at_screen_scale(); }, Qt::QueuedConnection);
+        });
+    }
+
+private:
+    void show_at_screen_scale() {
+        const QWindow* window = windowHandle();
+        if (!isVisible() || window == nullptr || window->screen() == nullptr) return;
+        if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
+        if (window->devicePixelRatio() >= window->screen()->devicePixelRatio()) return;
+        if (window->screen() == reshown_on_) return;  // once a screen: the compositor may want it so
+        reshown_on_ = window->screen();
+        hide();
+        show();
+    }
+
+    bool watching_screen_ = false;
+    const QScreen* reshown_on_ = nullptr;
 #endif
 };
 
