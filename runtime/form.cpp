@@ -257,7 +257,8 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
         widget->setEnabled(c.enabled);
         widget->setFocusPolicy(Qt::NoFocus);
         widget->setAccessibleName(accessible_name(table, c));
-        if (!c.accessible_description.empty()) widget->setAccessibleDescription(qstring(c.accessible_description));
+        if (!c.accessible_description.empty())
+            widget->setAccessibleDescription(qstring(c.accessible_description));
         w.controls.emplace_back(c.name, widget);
         if (c.kind == Kind::Label) fit_label(static_cast<QLabel*>(widget));
     };

@@ -12,11 +12,10 @@
 // key the screen reader keeps never reaches us; one it lets through comes back from the bridge
 // and is held like any other.
 
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <memory>
-
-#include <QPointer>
 
 class QCoreApplication;
 class QObject;

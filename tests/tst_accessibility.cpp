@@ -244,7 +244,8 @@ private slots:
         rt::announce(window, QStringLiteral("Animasyon başladı"));
         QWidget* note = nullptr;
         for (QWidget* child : window->findChildren<QWidget*>())
-            if (QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Notification) note = child;
+            if (QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Notification)
+                note = child;
         QVERIFY(note);
         QVERIFY(note->isVisible());
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window);
@@ -268,7 +269,8 @@ private slots:
         QCOMPARE(accessible_text(rt::widget_of(form), QAccessible::Description),
                  QStringLiteral("İletişim adresi: destek@example.org"));
         QVERIFY(!rt::control_of(form, "Text1")->isEnabled());
-        QCOMPARE(accessible_text(rt::widget_of(rt::form(headloss::kForm1)), QAccessible::Description), QString());
+        QCOMPARE(accessible_text(rt::widget_of(rt::form(headloss::kForm1)), QAccessible::Description),
+                 QString());
     }
 
     // The help picture is described with the labels drawn on it (assets/draw_assets.cpp).

@@ -8,9 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <optional>
-
 #include <QWindow>
+#include <optional>
 
 #include "four_ops/form1.h"
 #include "pressure_loss/form1.h"
@@ -63,7 +62,8 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (!event->spontaneous() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        if (!event->spontaneous() ||
+            (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
             return false;
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (event->type() == QEvent::KeyPress) seen.push_back({key->key(), handler_running});
@@ -122,7 +122,8 @@ private slots:
         QTest::qWait(200);  // and the kept key never comes
         QCOMPARE(journal, (QStringList{"wait begins", "wait ends", "note"}));
         QCOMPARE(bridge.seen.size(), 3);
-        for (const auto& seen : bridge.seen) QVERIFY2(seen.during_handler, qPrintable(QString::number(seen.key)));
+        for (const auto& seen : bridge.seen)
+            QVERIFY2(seen.during_handler, qPrintable(QString::number(seen.key)));
         qApp->removeEventFilter(&bridge);
     }
 
@@ -166,9 +167,9 @@ private slots:
         for (const auto& [name, window] :
              {std::pair{"headloss", &headloss::kForm1}, std::pair{"fourops", &fourops::kForm1}})
             for (const Key& k : keys)
-                QTest::addRow("%s: %s", name, k.what) << window << int(k.key) << int(k.modifiers)
-                                                     << QString::fromLatin1(k.text) << k.keysym
-                                                     << QString::fromLatin1(k.typed);
+                QTest::addRow("%s: %s", name, k.what)
+                    << window << int(k.key) << int(k.modifiers) << QString::fromLatin1(k.text) << k.keysym
+                    << QString::fromLatin1(k.typed);
     }
     void the_keypad_decimal_key_types_a_point() {
         QFETCH(const rt::Window*, window);
