@@ -15,7 +15,12 @@ void go_back(rt::Form& form) {
 constexpr rt::Control kControls[] = {
     {.name = "Picture1", .kind = rt::Kind::PictureBox, .left = 3840, .top = 120, .width = 2775,
      .height = 3615, .picture = ":/rotovane/compressor.jpg",
-     .accessible_name = "Kompresör kesiti resmi"},
+     .accessible_name = "Kompresör kesiti resmi",
+     .accessible_description =
+         "Başlık: Döner pistonlu kompresör kesiti. Ortada gövde içinde silindir, silindirin içinde "
+         "eksantrik üzerinde piston, merkezinde mil. Üstte yuvasında palet, üzerinde yay. Yazılar: "
+         "üstte solda yay, sağda palet; onların altında solda emme, sağda basma ağzı; sağda ortada "
+         "mil; altta solda silindir, sağda piston. En altta rotovane."},
     {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "Geri dön", .left = 720,
      .top = 2280, .width = 2175, .height = 975, .back_color = rt::Color{0x00FFFF80},
      .font = {.face = "Arial", .points = 12, .bold = true}, .graphical = true, .on_click = go_back},

@@ -21,11 +21,31 @@ constexpr char kAnnouncementName[] = "rt_announcement";
 // A notification stays in the window (for review) this long after it was spoken.
 constexpr int kAnnouncementMs = 10000;
 
+// A box as a screen reader tells it: "Sonuç: 250.00", or "boş" when empty.
+QString box_text(QWidget* box) {
+    QString value;
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) value = edit->text();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(box)) value = edit->toPlainText();
+    value = value.simplified();
+    return box->accessibleName() + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("boş") : value);
+}
+
 // A window is a frame; its controls are listed in Tab order, then the others by position
 // (top to bottom, left to right), as they are seen, not as they were made.
 class WindowAccessible : public QAccessibleWidget {
 public:
     explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    // What the window's dimmed boxes say, which Tab never reaches: heard as the window opens.
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Description) return QAccessibleWidget::text(kind);
+        QStringList parts;
+        for (QWidget* w : children())
+            if (!w->isEnabled() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)))
+                parts << box_text(w);
+        parts.removeAll(QString());
+        return parts.join(QStringLiteral(". "));
+    }
 
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface* child(int index) const override {
@@ -58,9 +78,11 @@ private:
         for (QObject* object : window->children()) {
             auto* w = qobject_cast<QWidget*>(object);
             if (w == nullptr || w->isWindow()) continue;
+            const bool note = w->objectName() == QLatin1String(kAnnouncementName);
+            if (note && w->isHidden()) continue;  // a notification put away leaves the tree
             std::size_t tab =
                 std::size_t(std::find(tab_chain.begin(), tab_chain.end(), w) - tab_chain.begin());
-            if (w->objectName() == QLatin1String(kAnnouncementName)) tab = tab_chain.size() + 1;
+            if (note) tab = tab_chain.size() + 1;
             keyed.push_back({Key{tab, w->y(), w->x()}, w});
         }
         std::stable_sort(keyed.begin(), keyed.end(),
@@ -276,14 +298,25 @@ News& news() {
 }
 
 QString spoken(QWidget* control) {
+    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) return box_text(control);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
-    if (face == nullptr) return {};
-    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
-        const QString value = face->text(QAccessible::Value);
-        return face->text(QAccessible::Name) + QStringLiteral(": ") +
-               (value.isEmpty() ? QStringLiteral("boş") : value);
-    }
-    return face->text(QAccessible::Name);
+    return face == nullptr ? QString() : face->text(QAccessible::Name);
+}
+
+// Qt's single-line box selects its whole text as Tab reaches it and deselects it as the focus
+// leaves, and tells both as selection changes, the first before the focus itself (Qt 6.4 to
+// 6.8): a screen reader speaks the value twice on Tab and "selection removed" on leaving. Those
+// two are not told; a selection the user makes in the focused box is.
+void tell(QAccessibleEvent* event) {
+    static QPointer<QObject> told_focus;
+    if (event->type() == QAccessible::Focus) told_focus = event->object();
+    if (event->type() == QAccessible::TextSelectionChanged)
+        if (auto* edit = qobject_cast<QLineEdit*>(event->object()))
+            if (!edit->hasFocus() || told_focus != edit) return;
+    // Qt's own delivery, to the accessibility bridge, is what runs without a handler.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(tell);
 }
 
 }  // namespace
@@ -292,19 +325,21 @@ void install_accessibility() {
     // Qt asks the factory installed last first.
     QAccessible::removeFactory(our_interface);
     QAccessible::installFactory(our_interface);
+    QAccessible::installUpdateHandler(tell);
 }
 
 void announce(QWidget* window, const QString& text) {
     if (window == nullptr || text.isEmpty()) return;
     auto* note = window->findChild<QWidget*>(QLatin1String(kAnnouncementName), Qt::FindDirectChildrenOnly);
     if (note == nullptr) {
-        // Takes no room, no input and no focus; only its showing is heard.
+        // Takes no room, no input and no focus; only its showing is heard. Of no size, its
+        // showing and hiding repaint nothing of what lies under it (during an animation, an
+        // extra picture).
         note = new QWidget(window);
         note->setObjectName(QLatin1String(kAnnouncementName));
         note->setAttribute(Qt::WA_TransparentForMouseEvents);
         note->setFocusPolicy(Qt::NoFocus);
-        note->setGeometry(0, 0, 1, 1);
-        note->lower();
+        note->setGeometry(0, 0, 0, 0);
         auto* hide = new QTimer(note);
         hide->setSingleShot(true);
         hide->setInterval(kAnnouncementMs);
@@ -324,8 +359,19 @@ void end_news() {
     n.active = false;
     QStringList parts;
     if (n.told_start) parts << QStringLiteral("Animasyon bitti");
-    for (const QPointer<QWidget>& control : n.changed)
-        if (!control.isNull()) parts << spoken(control);
+    // Text printed on the window is told bare, as it reads: what the drawing area holds, then
+    // what the shapes hold, in one line (Vedovez: the drawn numbers, then the sorted ones).
+    QStringList on_area, on_shapes;
+    for (const QPointer<QWidget>& control : n.changed) {
+        if (control.isNull()) continue;
+        if (dynamic_cast<Surface*>(control.data()))
+            on_area << control->accessibleDescription();
+        else if (dynamic_cast<ShapeWidget*>(control.data()))
+            on_shapes << control->accessibleDescription();
+        else
+            parts << spoken(control);
+    }
+    parts << on_area.join(u' ') << on_shapes.join(u' ');
     parts.removeAll(QString());
     if (!n.window.isNull() && n.window->isVisible()) announce(n.window, parts.join(QStringLiteral(". ")));
     n.changed.clear();

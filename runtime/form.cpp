@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -183,6 +184,35 @@ void own_text_color(QPalette& palette, QPalette::ColorRole role, const QColor& c
         palette.setColor(group, role, color);
 }
 
+// The keypad's decimal key types the decimal point the programs read, whatever the layout
+// makes of it: the Turkish layouts (tr, tr f) send KP_Separator, a comma, from it. The comma of
+// the main row stays a comma.
+class KeypadDecimalPoint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        if (!is_keypad_decimal(*static_cast<const QKeyEvent*>(event))) return false;
+        auto* edit = static_cast<QLineEdit*>(watched);
+        if (edit->isReadOnly()) return false;
+        edit->insert(QStringLiteral("."));
+        return true;
+    }
+
+private:
+    static bool is_keypad_decimal(const QKeyEvent& key) {
+        constexpr quint32 kKpSeparator = 0xffac, kKpDecimal = 0xffae;  // X keysyms, also Wayland's
+        if (!(key.modifiers() & Qt::KeypadModifier)) return false;
+        const Qt::KeyboardModifiers others =
+            key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier);
+        if (others != Qt::NoModifier) return false;
+        return key.key() == Qt::Key_Period || key.key() == Qt::Key_Comma ||
+               key.nativeVirtualKey() == kKpSeparator || key.nativeVirtualKey() == kKpDecimal;
+    }
+};
+
 QWidget* make_control(const Control& c, QWidget* parent) {
     switch (c.kind) {
         case Kind::CommandButton: {
@@ -210,6 +240,7 @@ QWidget* make_control(const Control& c, QWidget* parent) {
                 box = edit;
             } else {
                 auto* edit = new QLineEdit(qstring(c.text), parent);
+                edit->installEventFilter(new KeypadDecimalPoint(edit));
                 edit->setAlignment(alignment_of(c.alignment));
                 edit->setCursorPosition(0);
                 box = edit;
@@ -275,6 +306,8 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
         widget->setEnabled(c.enabled);
         widget->setFocusPolicy(Qt::NoFocus);
         widget->setAccessibleName(accessible_name(table, c));
+        if (!c.accessible_description.empty())
+            widget->setAccessibleDescription(qstring(c.accessible_description));
         w.controls.emplace_back(c.name, widget);
         if (c.kind == Kind::Label) fit_label(static_cast<QLabel*>(widget));
     };

@@ -114,6 +114,7 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!hold_.holding_) return false;
         const Treatment treatment = treatment_of(event);
         if (treatment == Treatment::Pass || !hold_.is_held_(receiver)) return false;
         if (treatment == Treatment::Refuse)
@@ -131,21 +132,28 @@ InputHold::InputHold(IsHeld is_held) : is_held_(std::move(is_held)) {}
 
 InputHold::~InputHold() = default;
 
+void InputHold::install() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || installed_on_ == app) return;
+    if (filter_ == nullptr) filter_ = std::make_unique<Filter>(*this);
+    app->installEventFilter(filter_.get());
+    installed_on_ = app;
+}
+
 void InputHold::begin() {
-    if (active()) return;
-    filter_ = std::make_unique<Filter>(*this);
-    QCoreApplication::instance()->installEventFilter(filter_.get());
+    install();
+    holding_ = true;
 }
 
 void InputHold::defer(std::function<void()> call) { held_.push_back(std::move(call)); }
 
 void InputHold::release() {
-    filter_.reset();
+    holding_ = false;
     schedule();
 }
 
 void InputHold::discard() {
-    filter_.reset();
+    holding_ = false;
     held_.clear();
 }
 

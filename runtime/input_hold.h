@@ -5,11 +5,19 @@
 // and delivered one after the other once the handler has returned. Everything else the desktop
 // sends (pings, exposes, close requests, screen changes) is handled at once. Drops are
 // refused meanwhile.
+//
+// Our filter is installed on the application object once, before Qt's accessibility bridge
+// installs its own, and is only switched on and off: Qt runs the filter installed last first,
+// so every key reaches the bridge (and the screen reader) first, also while a handler runs. A
+// key the screen reader keeps never reaches us; one it lets through comes back from the bridge
+// and is held like any other.
 
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <memory>
 
+class QCoreApplication;
 class QObject;
 
 namespace rt {
@@ -24,8 +32,11 @@ public:
     InputHold(const InputHold&) = delete;
     InputHold& operator=(const InputHold&) = delete;
 
+    // Puts our filter on the application object, if not there yet; before the accessibility
+    // bridge starts (right after the application object is made). begin installs it too.
+    void install();
     void begin();
-    bool active() const { return filter_ != nullptr; }
+    bool active() const { return holding_; }
     // Runs the call in its turn, after the input held before it.
     void defer(std::function<void()> call);
     // Stops holding; what was held is delivered from the event loop, one at a time, and waits
@@ -41,6 +52,8 @@ private:
 
     IsHeld is_held_;
     std::unique_ptr<Filter> filter_;
+    QPointer<QCoreApplication> installed_on_;
+    bool holding_ = false;
     std::deque<std::function<void()>> held_;
     bool scheduled_ = false;
 };

@@ -210,6 +210,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void prepare_application() {
+    forms().hold.install();  // before the accessibility bridge's filter: see input_hold.h
     QApplication::setStyle(new Style);
     // Our own faces, texts and font, whatever the desktop's theme says.
     QApplication::setPalette(system_palette());

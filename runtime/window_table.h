@@ -51,6 +51,8 @@ struct Control {
     // What a screen reader calls the control where its caption, or for a text box its label,
     // does not say it.
     std::string_view accessible_name;
+    // What a screen reader tells of the control beyond its name: what a picture shows.
+    std::string_view accessible_description;
     ClickHandler on_click = nullptr;
 };
 

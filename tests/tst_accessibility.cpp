@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "four_ops/form1.h"
 #include "number_draw/form1.h"
 #include "pressure_loss/form1.h"
+#include "runtime/accessibility.h"
 #include "runtime/form_access.h"
 #include "runtime/pacing.h"
 #include "runtime/program.h"
@@ -189,10 +191,8 @@ private slots:
                  QStringLiteral("6. sayı dairesi: 48"));
         QCOMPARE(area_face->text(QAccessible::Name), QStringLiteral("Çizim alanı: 12 7 48 1 30 25"));
         QVERIFY(!area_face->state().invisible);
-        QCOMPARE(notification(form),
-                 QStringLiteral("Çizim alanı: 12 7 48 1 30 25. 1. sayı dairesi: 1. "
-                                "2. sayı dairesi: 7. 3. sayı dairesi: 12. 4. sayı dairesi: 25. "
-                                "5. sayı dairesi: 30. 6. sayı dairesi: 48"));
+        // Told once, as a listener wants it: the numbers as drawn, then as sorted into the discs.
+        QCOMPARE(notification(form), QStringLiteral("12 7 48 1 30 25. 1 7 12 25 30 48"));
         form.cls();
         QCOMPARE(accessible_text(rt::control_of(form, "Shape1"), QAccessible::Name),
                  QStringLiteral("1. sayı dairesi"));
@@ -229,6 +229,61 @@ private slots:
                     .isEmpty());
     }
 
+    // A notification is heard as it shows; put away, it leaves the window's tree. Neither its
+    // showing nor its hiding repaints anything on the screen (during rotovane's animation that
+    // would be an extra picture).
+    void a_notification_comes_and_goes_without_a_trace() {
+        rt::Form& form = rt::start(rotovane::kForm1);
+        QWidget* window = rt::widget_of(form);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(50);
+        PaintCounter paints(window);
+        rt::announce(window, QStringLiteral("Animasyon başladı"));
+        QWidget* note = nullptr;
+        for (QWidget* child : window->findChildren<QWidget*>())
+            if (QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Notification)
+                note = child;
+        QVERIFY(note);
+        QVERIFY(note->isVisible());
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window);
+        QVERIFY(face->indexOfChild(QAccessible::queryAccessibleInterface(note)) >= 0);
+        auto* put_away = note->findChild<QTimer*>();
+        QVERIFY(put_away);
+        put_away->start(0);
+        QTRY_VERIFY(note->isHidden());
+        QTest::qWait(50);
+        QCOMPARE(paints.count, 0);
+        QVERIFY(QAccessible::queryAccessibleInterface(note)->state().invisible);
+        QCOMPARE(face->indexOfChild(QAccessible::queryAccessibleInterface(note)), -1);
+        for (int i = 0; i < face->childCount(); ++i)
+            QVERIFY(face->child(i)->role() != QAccessible::Notification);
+    }
+
+    // The help window's contact line, in a dimmed box that Tab never reaches, is heard as the
+    // window opens: it is the window's description.
+    void the_help_window_tells_its_contact_line() {
+        rt::Form& form = rt::form(rotovane::kForm2);
+        QCOMPARE(accessible_text(rt::widget_of(form), QAccessible::Description),
+                 QStringLiteral("İletişim adresi: destek@example.org"));
+        QVERIFY(!rt::control_of(form, "Text1")->isEnabled());
+        QCOMPARE(accessible_text(rt::widget_of(rt::form(headloss::kForm1)), QAccessible::Description),
+                 QString());
+    }
+
+    // The help picture is described with the labels drawn on it (assets/draw_assets.cpp).
+    void the_help_picture_tells_its_labels_data() {
+        QTest::addColumn<QString>("label");
+        for (const char* label : {"Döner pistonlu kompresör kesiti", "yay", "palet", "emme", "basma", "mil",
+                                  "silindir", "piston", "rotovane"})
+            QTest::newRow(label) << QString::fromUtf8(label);
+    }
+    void the_help_picture_tells_its_labels() {
+        QFETCH(QString, label);
+        const QString description =
+            accessible_text(rt::control_of(rt::form(rotovane::kForm2), "Picture1"), QAccessible::Description);
+        QVERIFY2(description.contains(label), qPrintable(description));
+    }
+
     void a_disabled_box_takes_no_focus() {
         rt::Form& form = rt::form(rotovane::kForm2);
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::control_of(form, "Text1"));
@@ -237,6 +292,19 @@ private slots:
     }
 
 private:
+    // Counts the paint events of a window and its controls.
+    struct PaintCounter : QObject {
+        explicit PaintCounter(QWidget* window) {
+            window->installEventFilter(this);
+            for (QWidget* child : window->findChildren<QWidget*>()) child->installEventFilter(this);
+        }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++count;
+            return false;
+        }
+        int count = 0;
+    };
+
     // One click on Vedovez's "Çevir" that draws 12 7 48 1 30 25, without waiting.
     void draw_12_7_48_1_30_25(rt::Form& form) {
         std::deque<float> randoms = {0.0f};

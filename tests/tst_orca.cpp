@@ -1,0 +1,473 @@
+// The programs read by a real screen reader, Debian's Orca, as a blind user meets them: each
+// case starts a virtual X server, a session bus and Orca of its own, then a program, presses
+// real keys on that server and reads what Orca said from its debug log (no speech server, no
+// audio). Orca and the bus run in PID namespaces of their own where the system allows: Orca
+// refuses to start while any other Orca of the same user runs on the machine, and everything
+// they started ends with them.
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct Utterance {
+    QTime at;
+    QString text;
+};
+
+// How to start a process in a PID namespace of its own here, if at all.
+QStringList namespace_prefix() {
+    static const QStringList prefix = [] {
+        for (QStringList candidate :
+             {QStringList{"unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "--"},
+              QStringList{"unshare", "--user", "--map-root-user", "--pid", "--fork", "--kill-child",
+                          "--mount-proc", "--"}}) {
+            QProcess probe;
+            probe.start(candidate.first(), candidate.mid(1) + QStringList{"true"});
+            if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
+                probe.exitCode() == 0)
+                return candidate;
+        }
+        return QStringList{};
+    }();
+    return prefix;
+}
+
+void stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+// One user's desktop with Orca running: a virtual X server, a session bus, Orca.
+class Desktop {
+public:
+    ~Desktop() {
+        if (probe_.state() != QProcess::NotRunning) probe_.write("quit\n");
+        stop(probe_);
+        stop(program_);
+        stop(orca_);
+        stop(bus_);
+        stop(server_);
+    }
+
+    // Empty when the desktop runs, with Orca unless told otherwise; else why not.
+    QString start(const QString& layout, bool with_orca = true) {
+        if (!home_.isValid()) return QStringLiteral("no temporary folder");
+        server_.start(QStringLiteral("Xvfb"),
+                      {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+        if (!server_.waitForReadyRead(10000)) return QStringLiteral("Xvfb did not start");
+        env_ = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY",
+                                 "LC_ALL", "LANGUAGE", "QT_ACCESSIBILITY", "NO_AT_BRIDGE"})
+            env_.remove(QString::fromLatin1(name));
+        env_.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(server_.readLine()).trimmed());
+        env_.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const QString home = home_.path();
+        for (const auto& [name, folder] : {std::pair{"HOME", ""},
+                                           {"XDG_CONFIG_HOME", "/.config"},
+                                           {"XDG_DATA_HOME", "/.local/share"},
+                                           {"XDG_CACHE_HOME", "/.cache"},
+                                           {"XDG_RUNTIME_DIR", "/run"}}) {
+            QDir().mkpath(home + QString::fromLatin1(folder));
+            env_.insert(QString::fromLatin1(name), home + QString::fromLatin1(folder));
+        }
+        QFile::setPermissions(home + QStringLiteral("/run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!layout.isEmpty() && !run(QStringLiteral("setxkbmap"), layout.split(u' ')))
+            return QStringLiteral("setxkbmap ") + layout + QStringLiteral(" failed");
+
+        bus_.setProcessEnvironment(env_);
+        bus_.start(namespace_prefix().value(0, QStringLiteral("dbus-daemon")),
+                   namespace_prefix().mid(1) +
+                       (namespace_prefix().isEmpty() ? QStringList{} : QStringList{"dbus-daemon"}) +
+                       QStringList{"--session", "--nofork", "--print-address=1"});
+        if (!bus_.waitForReadyRead(10000)) return QStringLiteral("the session bus did not start");
+        env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                    QString::fromLatin1(bus_.readLine()).trimmed());
+
+        if (!with_orca) return {};
+        if (namespace_prefix().isEmpty()) {
+            QProcess others;
+            others.start(QStringLiteral("pgrep"), {"-u", QString::number(getuid()), "-x", "orca"});
+            others.waitForFinished(10000);
+            if (!others.readAllStandardOutput().trimmed().isEmpty())
+                return QStringLiteral("another Orca of this user runs, and no PID namespace is allowed here");
+        }
+        log_ = home + QStringLiteral("/orca.log");
+        orca_.setProcessEnvironment(env_);
+        orca_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QStringList orca = {"/usr/bin/python3",
+                                  QStringLiteral(RUN_ORCA),
+                                  "--debug-file",
+                                  log_,
+                                  "-u",
+                                  home + QStringLiteral("/orca")};
+        orca_.start(namespace_prefix().value(0, orca.first()),
+                    namespace_prefix().isEmpty() ? orca.mid(1) : namespace_prefix().mid(1) + orca);
+        if (!orca_.waitForStarted(10000)) return QStringLiteral("Orca did not start");
+        // Its first words: that the screen reader is on.
+        if (!wait_for_speech(QRegularExpression(QStringLiteral(".")), 30000))
+            return QStringLiteral("Orca said nothing in 30 s: ") +
+                   QString::fromLocal8Bit(orca_.readAllStandardOutput());
+        return {};
+    }
+
+    // Starts the program and waits until Orca has told its window.
+    bool start_program(const QString& name, const QString& caption) {
+        const qsizetype from = speech().size();
+        program_.setProcessEnvironment(env_);
+        program_.start(QStringLiteral(PROGRAMS_DIR "/") + name, {});
+        if (!program_.waitForStarted(10000)) return false;
+        if (!wait_for_speech(QRegularExpression(QRegularExpression::escape(caption)), 20000, from))
+            return false;
+        QTest::qWait(300);
+        // With no window manager the keyboard follows the pointer: put it on the window.
+        run(QStringLiteral("xdotool"), {"mousemove", "5", "100"});
+        QTest::qWait(300);
+        return true;
+    }
+    QProcess& program() { return program_; }
+
+    // Instead of Orca: the program read through tests/atspi_probe.py, which listens to what
+    // changes in it and to no key.
+    bool start_probed(const QString& name) {
+        probe_.setProcessEnvironment(env_);
+        probe_.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(ATSPI_PROBE), QStringLiteral(PROGRAMS_DIR "/") + name});
+        QString line;
+        while (probe_.waitForReadyRead(30000) || probe_.canReadLine()) {
+            if (!probe_.canReadLine()) continue;
+            line = QString::fromUtf8(probe_.readLine()).trimmed();
+            if (line == QLatin1String("ready") || line == QLatin1String("no application")) break;
+        }
+        if (line != QLatin1String("ready")) return false;
+        QTest::qWait(500);
+        run(QStringLiteral("xdotool"), {"mousemove", "5", "100"});
+        QTest::qWait(300);
+        return true;
+    }
+    // What the probe heard in the last seconds: text|name|inserted and the like.
+    QStringList probe_events(double seconds) {
+        probe_.write(QStringLiteral("events %1\n").arg(seconds).toUtf8());
+        QStringList lines;
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < 30000) {
+            if (!probe_.canReadLine() && !probe_.waitForReadyRead(200)) continue;
+            while (probe_.canReadLine()) {
+                const QString line = QString::fromUtf8(probe_.readLine()).chopped(1);
+                if (line == QLatin1String(".")) return lines;
+                lines << line;
+            }
+        }
+        return lines << QStringLiteral("<no answer>");
+    }
+
+    // Presses the keys, one after the other, as a user would.
+    void press(const QStringList& keys) {
+        for (const QString& key : keys) {
+            run(QStringLiteral("xdotool"), {"key", key});
+            QTest::qWait(400);
+        }
+    }
+    bool run(const QString& command, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(env_);
+        process.start(command, arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    // Everything Orca has said so far.
+    QList<Utterance> speech() const {
+        QList<Utterance> said;
+        QFile file(log_);
+        if (!file.open(QIODevice::ReadOnly)) return said;
+        static const QRegularExpression line(
+            QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\d* - SPEECH OUTPUT: '(.*)$"));
+        // What follows the text is the voice, "'{...}" or "' {...}"; a text of several lines
+        // goes on until there.
+        static const QRegularExpression voice(QStringLiteral("' ?\\{[^{}]*\\}\\s*$"));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRegularExpressionMatch m = line.match(QString::fromUtf8(lines[i]));
+            if (!m.hasMatch()) continue;
+            QString text = m.captured(2);
+            static const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\."));
+            while (!voice.match(text).hasMatch() && i + 1 < lines.size() &&
+                   !stamped.match(QString::fromUtf8(lines[i + 1])).hasMatch())
+                text += u' ' + QString::fromUtf8(lines[++i]);
+            text.remove(voice);
+            if (text.endsWith(u'\'')) text.chop(1);
+            said.push_back(
+                {QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss.zzz")), text.simplified()});
+        }
+        return said;
+    }
+    static QStringList texts(const QList<Utterance>& said) {
+        QStringList out;
+        for (const Utterance& u : said) out << u.text;
+        return out;
+    }
+    // Waits until Orca says something that matches, after the first `from` utterances.
+    bool wait_for_speech(const QRegularExpression& pattern, int timeout_ms, qsizetype from = 0) {
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < timeout_ms) {
+            const QList<Utterance> said = speech();
+            for (qsizetype i = from; i < said.size(); ++i)
+                if (pattern.match(said[i].text).hasMatch()) return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+private:
+    QTemporaryDir home_;
+    QProcess server_, bus_, orca_, program_, probe_;
+    QProcessEnvironment env_;
+    QString log_;
+};
+
+QString joined(const QList<Utterance>& said) { return Desktop::texts(said).join(QStringLiteral(" | ")); }
+
+qsizetype count_matching(const QList<Utterance>& said, const QString& pattern) {
+    const QRegularExpression re(pattern);
+    return std::count_if(said.begin(), said.end(),
+                         [&](const Utterance& u) { return re.match(u.text).hasMatch(); });
+}
+
+}  // namespace
+
+class OrcaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        for (const char* tool : {"orca", "Xvfb", "dbus-daemon", "xdotool", "setxkbmap"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+        qInfo("Orca runs %s",
+              namespace_prefix().isEmpty() ? "without a PID namespace" : "in a PID namespace");
+    }
+
+    // What a program makes known is heard: a result, an error report, a draw, the help window's
+    // contact line, and on Tab each box's value once, with no word of a selection removed.
+    void orca_hears_what_changes_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("heard");      // patterns, in this order
+        QTest::addColumn<QStringList>("not_heard");  // patterns
+        QTest::newRow("headloss: the result")
+            << "headloss"
+            << "headloss Hesabı" << QStringList{"Return"}
+            << QStringList{"Sonuç: yerel basınç düşümü \\(mmSS\\): 250\\.00"} << QStringList{};
+        QTest::newRow("headloss: Tab through the boxes")
+            << "headloss"
+            << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "Tab"}
+            << QStringList{"^Su hızı", "^1\\.0 ", "^Toplam kısi", "^5 ", "^Yerel basınç düşümü", "^Hesapla"}
+            << QStringList{"[Ss]eçim.* kaldırıldı", "[Ss]eçimi? (silindi|kaldırıldı)"};
+        QTest::newRow("fourops: division by zero")
+            << "fourops"
+            << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
+                                      "Tab",    "ctrl+a", "0",   "Tab", "Tab", "Return"}
+            << QStringList{"^uyarı Hata", "Sıfıra bölme", "Tamam"} << QStringList{};
+        QTest::newRow("Vedovez: the draw")
+            << "Vedovez"
+            << "SAYISAL LOTO" << QStringList{"Return"}
+            << QStringList{"^bildirim (\\d+ ){5}\\d+\\. (\\d+ ){5}\\d+\\.?$"} << QStringList{"sayı dairesi"};
+        QTest::newRow("rotovane: the help window")
+            << "rotovane"
+            << "Form1" << QStringList{"Tab", "Tab", "Return"}
+            << QStringList{"^Yardım", "İletişim adresi: destek@example\\.org", "^Geri dön"} << QStringList{};
+    }
+    void orca_hears_what_changes() {
+        QFETCH(QString, program);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, heard);
+        QFETCH(QStringList, not_heard);
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(program, caption), "Orca did not tell the window");
+        const qsizetype from = desktop.speech().size();
+        desktop.press(keys);
+        desktop.wait_for_speech(QRegularExpression(heard.last()), 8000, from);
+        QTest::qWait(1000);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        qsizetype at = 0;
+        for (const QString& pattern : heard) {
+            const QRegularExpression re(pattern);
+            while (at < said.size() && !re.match(said[at].text).hasMatch()) ++at;
+            QVERIFY2(at < said.size(),
+                     qPrintable(pattern + QStringLiteral(" not heard in: ") + joined(said)));
+            ++at;
+        }
+        for (const QString& pattern : not_heard)
+            QVERIFY2(count_matching(said, pattern) == 0,
+                     qPrintable(pattern + QStringLiteral(" heard in: ") + joined(said)));
+        if (QTest::currentDataTag() == QLatin1String("headloss: Tab through the boxes")) {
+            // Each value once: the select-all of Tab is not told apart from the focus.
+            QCOMPARE(count_matching(said, QStringLiteral("^1\\.0 ")), 1);
+            QCOMPARE(count_matching(said, QStringLiteral("^5 ")), 1);
+        }
+        if (QTest::currentDataTag() == QLatin1String("Vedovez: the draw")) {
+            QCOMPARE(count_matching(said, QStringLiteral("^bildirim \\d")), 1);
+            const QRegularExpression numbers(QStringLiteral("\\d+"));
+            QList<int> drawn;
+            for (const QString& utterance : Desktop::texts(said))
+                if (utterance.startsWith(QLatin1String("bildirim ")))
+                    for (auto it = numbers.globalMatch(utterance); it.hasNext();)
+                        drawn << it.next().captured().toInt();
+            QCOMPARE(drawn.size(), 12);
+            QList<int> sorted = drawn.mid(0, 6);
+            std::sort(sorted.begin(), sorted.end());
+            QCOMPARE(drawn.mid(6), sorted);
+            QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+            QVERIFY(sorted.first() >= 1 && sorted.last() <= 48);
+        }
+    }
+
+    // An option button is told as one of a group of four. Qt's accessibility bridge (6.4 to
+    // 6.8) passes on no member-of relation, whence Orca takes the place in the group.
+    void an_option_is_one_of_four() {
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(QStringLiteral("fourops"), QStringLiteral("Form1")),
+                 "Orca did not tell the window");
+        const qsizetype from = desktop.speech().size();
+        desktop.press({"Tab", "Tab", "KP_Enter"});
+        QVERIFY(desktop.wait_for_speech(QRegularExpression(QStringLiteral("^Çıkarma \\(-\\) radyo")), 5000,
+                                        from));
+        QTest::qWait(500);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        QEXPECT_FAIL("", "Qt's accessibility bridge has no member-of relation to give", Continue);
+        QVERIFY2(count_matching(said, QStringLiteral("2 / 4")) == 1, qPrintable(joined(said)));
+    }
+
+    // The keypad's decimal key types the decimal point whatever the layout sends from it: the
+    // Turkish layouts send KP_Separator, a comma. 2.5 m/s with ζ = 1 is 312.50 mmSS. Read over
+    // AT-SPI, through Qt's bridge, which hands every key to the accessibility bus first.
+    void the_keypad_decimal_key_types_a_point_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("orca");
+        QTest::newRow("tr, KP_Separator") << "tr"
+                                          << "KP_Separator" << false;
+        QTest::newRow("tr f, KP_Separator") << "tr f"
+                                            << "KP_Separator" << false;
+        QTest::newRow("us, KP_Decimal") << "us"
+                                        << "KP_Decimal" << false;
+        QTest::newRow("tr, KP_Separator, Orca listening") << "tr"
+                                                          << "KP_Separator" << true;
+    }
+    void the_keypad_decimal_key_types_a_point() {
+        QFETCH(QString, layout);
+        QFETCH(QString, key);
+        QFETCH(bool, orca);
+        Desktop desktop;
+        if (const QString why = desktop.start(layout, orca); !why.isEmpty()) QSKIP(qPrintable(why));
+        // To the velocity, 2 <decimal key> 5; to ζ, 1; Hesapla.
+        const QStringList keys = {"Tab", "Tab",    "ctrl+a", "2",   key,   "5",
+                                  "Tab", "ctrl+a", "1",      "Tab", "Tab", "Return"};
+        if (!orca) {
+            QVERIFY2(desktop.start_probed(QStringLiteral("headloss")),
+                     "the program cannot be read over AT-SPI");
+            desktop.probe_events(0.5);
+            desktop.press(keys);
+            const QStringList events = desktop.probe_events(1.5);
+            QVERIFY2(events.contains(QStringLiteral("text|Su hızı (m/s)|.")), qPrintable(events.join(u'\n')));
+            QVERIFY2(events.contains(QStringLiteral("text|Sonuç: yerel basınç düşümü (mmSS)|312.50")),
+                     qPrintable(events.join(u'\n')));
+            return;
+        }
+        QVERIFY2(desktop.start_program(QStringLiteral("headloss"), QStringLiteral("headloss Hesabı")),
+                 "Orca did not tell the window");
+        const qsizetype from = desktop.speech().size();
+        desktop.press(keys);
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("\\(mmSS\\): ")), 5000, from);
+        // Qt's bridge (6.4 to 6.8) tells the accessibility bus no NumLock with a key: Orca takes
+        // the keypad's keys for its own commands then (this one for KP_Delete, its Find).
+        QEXPECT_FAIL("", "Qt's accessibility bridge passes no NumLock state; Orca keeps the key", Continue);
+        QVERIFY2(count_matching(desktop.speech().mid(from), QStringLiteral("\\(mmSS\\): 312\\.50")) == 1,
+                 qPrintable(joined(desktop.speech().mid(from))));
+    }
+
+    // Orca's own keys reach it while a handler runs: "where am I" (KP_Enter) during rotovane's
+    // animation and during a Vedovez draw is answered at once, and is not handed to the
+    // program afterwards (which would run the handler again).
+    void orca_is_answered_during_a_handler_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("into_ms");      // of the handler, when KP_Enter is pressed
+        QTest::addColumn<QString>("answer");   // Orca's "where am I": the focused button
+        QTest::addColumn<QString>("started");  // told once per run of the handler
+        QTest::addColumn<QString>("ended");
+        QTest::addColumn<int>("ends_within_ms");
+        QTest::newRow("rotovane: the animation") << "rotovane"
+                                                 << "Form1" << 4000 << "^Çalış"
+                                                 << "Animasyon başladı"
+                                                 << "Animasyon bitti" << 32000;
+        QTest::newRow("Vedovez: a draw") << "Vedovez"
+                                         << "SAYISAL LOTO" << 300 << "^Çevir"
+                                         << "^bildirim \\d"
+                                         << "^bildirim \\d" << 10000;
+    }
+    void orca_is_answered_during_a_handler() {
+        QFETCH(QString, program);
+        QFETCH(QString, caption);
+        QFETCH(int, into_ms);
+        QFETCH(QString, answer);
+        QFETCH(QString, started);
+        QFETCH(QString, ended);
+        QFETCH(int, ends_within_ms);
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(program, caption), "Orca did not tell the window");
+        const qsizetype from = desktop.speech().size();
+        desktop.run(QStringLiteral("xdotool"), {"key", "Return"});
+        QTest::qWait(into_ms);
+        const qsizetype before_key = desktop.speech().size();
+        const QTime pressed = QTime::currentTime();
+        desktop.run(QStringLiteral("xdotool"), {"key", "KP_Enter"});
+        QVERIFY2(desktop.wait_for_speech(QRegularExpression(answer), 5000, before_key),
+                 qPrintable(joined(desktop.speech().mid(from))));
+        QTime answered;
+        for (const Utterance& u : desktop.speech().mid(before_key))
+            if (QRegularExpression(answer).match(u.text).hasMatch()) {
+                answered = u.at;
+                break;
+            }
+        const int ms = pressed.msecsTo(answered);
+        qInfo("Orca answered KP_Enter %d ms after it was pressed, %d ms into the handler", ms, into_ms);
+        QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
+        QVERIFY2(desktop.wait_for_speech(QRegularExpression(ended), ends_within_ms, before_key),
+                 qPrintable(joined(desktop.speech().mid(from))));
+        // Long enough for a second run to have begun, had the key reached the program.
+        QTest::qWait(3000);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        QVERIFY2(count_matching(said, started) == 1, qPrintable(joined(said)));
+        if (ended != started) QVERIFY2(count_matching(said, ended) == 1, qPrintable(joined(said)));
+        QCOMPARE(desktop.program().state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(OrcaTest)
+#include "tst_orca.moc"
