@@ -301,6 +301,7 @@ void Form::set_text(std::string_view name, const QString& text) {
         edit->setPlainText(text);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
+        surface_->below_changed(label->geometry());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(text);
     } else {

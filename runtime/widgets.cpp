@@ -189,6 +189,20 @@ Surface::Surface(const QFont& font, const QColor& fore, QWidget* parent)
     font_.setStyleStrategy(QFont::NoAntialias);
 }
 
+namespace {
+
+QImage device_image(QSizeF logical, qreal ratio, QImage::Format format) {
+    QImage image((logical * ratio).toSize(), format);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QRect device_rect(const QRect& logical, qreal ratio) {
+    return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toAlignedRect();
+}
+
+}  // namespace
+
 QImage& Surface::canvas() {
     if (image_.isNull()) {
         // As sharp as the sharpest screen, so that the window stays sharp wherever it is moved;
@@ -196,26 +210,74 @@ QImage& Surface::canvas() {
         qreal ratio = devicePixelRatioF();
         for (const QScreen* screen : QGuiApplication::screens())
             ratio = qMax(ratio, screen->devicePixelRatio());
-        image_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(ratio);
-        image_.fill(Qt::transparent);
+        image_ = device_image(size(), ratio, QImage::Format_ARGB32_Premultiplied);
+        ink_ = device_image(size(), ratio, QImage::Format_Alpha8);
+        ink_.fill(0);
+        QPainter p(&image_);
+        paint_below(p, rect());
+        // From now on nothing below needs painting: the image shows it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
     return image_;
 }
+
+// The window's background and the controls below the drawing, as the window paints them.
+void Surface::paint_below(QPainter& p, const QRect& logical) const {
+    const QWidget* window = parentWidget();
+    p.save();
+    p.setClipRect(logical);
+    p.fillRect(logical, window->palette().brush(window->backgroundRole()));
+    for (QObject* child : window->children()) {
+        if (child == this) break;
+        auto* below = qobject_cast<QWidget*>(child);
+        if (below == nullptr || !below->isVisibleTo(window) || !below->geometry().intersects(logical))
+            continue;
+        below->render(&p, below->pos(), QRegion(logical.translated(-below->pos())),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    p.restore();
+}
+
+// Composes the area anew where it holds no drawing.
+void Surface::compose_below(const QRect& logical) {
+    const QRect area = logical & rect();
+    if (image_.isNull() || area.isEmpty()) return;
+    const qreal ratio = image_.devicePixelRatio();
+    const QRect device = device_rect(area, ratio) & image_.rect();
+    QImage below = device_image(area.size(), ratio, image_.format());
+    {
+        QPainter p(&below);
+        p.translate(-QPointF(device.topLeft()) / ratio);
+        paint_below(p, area);
+    }
+    for (int y = 0; y < device.height() && y < below.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(below.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(image_.scanLine(device.top() + y)) + device.left();
+        const uchar* ink = ink_.constScanLine(device.top() + y) + device.left();
+        for (int x = 0; x < device.width() && x < below.width(); ++x)
+            if (ink[x] == 0) to[x] = from[x];
+    }
+    dirty_ += area;
+}
+
+void Surface::below_changed(const QRect& logical) { compose_below(logical); }
 
 void Surface::keep_up_with_screen() {
     const qreal ratio = devicePixelRatioF();
     if (ratio <= image_.devicePixelRatio()) return;
     // A screen sharper than any before (plugged in, or its scale raised): what is drawn so
-    // far is enlarged pixel by pixel, without blending, and what follows is drawn sharp.
-    QImage sharper((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    sharper.setDevicePixelRatio(ratio);
-    sharper.fill(Qt::transparent);
-    QPainter p(&sharper);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QRectF(rect()), image_);
-    p.end();
-    image_ = std::move(sharper);
+    // far is enlarged pixel by pixel, without blending, what lies below is composed anew at
+    // the new scale, and what follows is drawn sharp.
+    auto enlarged = [this, ratio](const QImage& image) {
+        QImage sharper = device_image(size(), ratio, image.format());
+        QPainter p(&sharper);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QRectF(rect()), image);
+        return sharper;
+    };
+    image_ = enlarged(image_);
+    ink_ = enlarged(ink_);
+    compose_below(rect());
 }
 
 QPen Surface::pen(const QColor& color) const {
@@ -227,43 +289,44 @@ void Surface::mark(const QRectF& logical) {
     dirty_ += r;
 }
 
+// Draws a figure into the image and its pixels into the mask, and marks where it reaches.
+template <typename Figure>
+void Surface::draw(const QColor& color, const QRectF& reach, Figure figure) {
+    for (QImage* target : {&canvas(), &ink_}) {
+        QPainter p(target);
+        p.setPen(pen(target == &ink_ ? QColor(Qt::black) : color));
+        p.setFont(font_);
+        figure(p);
+    }
+    mark(reach);
+}
+
 void Surface::circle(float x, float y, float radius, const QColor& color) {
     const QPointF centre(px(x), px(y));
     const qreal r = px(radius);
-    QPainter p(&canvas());
-    p.setPen(pen(color));
-    p.drawEllipse(centre, r, r);
     const qreal reach = r + draw_width_;
-    mark(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach));
+    draw(color, QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach),
+         [&](QPainter& p) { p.drawEllipse(centre, r, r); });
 }
 
 void Surface::segment(float x1, float y1, float x2, float y2, const QColor& color) {
     const QPointF a(px(x1), px(y1)), b(px(x2), px(y2));
-    QPainter p(&canvas());
-    p.setPen(pen(color));
-    p.drawLine(a, b);
     const qreal w = draw_width_;
-    mark(QRectF(a, b).normalized().adjusted(-w, -w, w, w));
+    draw(color, QRectF(a, b).normalized().adjusted(-w, -w, w, w), [&](QPainter& p) { p.drawLine(a, b); });
 }
 
 void Surface::box(float x1, float y1, float x2, float y2, const QColor& color) {
     const QRectF r = QRectF(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2))).normalized();
-    QPainter p(&canvas());
-    p.setPen(pen(color));
-    p.drawRect(r);
     const qreal w = draw_width_;
-    mark(r.adjusted(-w, -w, w, w));
+    draw(color, r.adjusted(-w, -w, w, w), [&](QPainter& p) { p.drawRect(r); });
 }
 
 void Surface::text(const QString& text) {
     const QFontMetricsF fm(font_, &canvas());
     const QPointF top_left(px(current_x), px(current_y));
-    QPainter p(&canvas());
-    p.setFont(font_);
-    p.setPen(fore_);
-    p.drawText(top_left + QPointF(0, fm.ascent()), text);
     const qreal width = fm.horizontalAdvance(text);
-    mark(QRectF(top_left, QSizeF(width + fm.maxWidth(), fm.height())));
+    draw(fore_, QRectF(top_left, QSizeF(width + fm.maxWidth(), fm.height())),
+         [&](QPainter& p) { p.drawText(top_left + QPointF(0, fm.ascent()), text); });
     current_x += width * kTwipsPerPixel;
 }
 
@@ -283,9 +346,14 @@ void Surface::new_line() {
 }
 
 void Surface::clear() {
-    if (!image_.isNull()) image_.fill(Qt::transparent);
+    // The window paints its background and controls again, as before the first drawing.
+    if (!image_.isNull()) {
+        image_ = QImage();
+        ink_ = QImage();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        dirty_ = rect();
+    }
     current_x = current_y = 0.0;
-    dirty_ = rect();
 }
 
 void Surface::flush() {
@@ -295,14 +363,40 @@ void Surface::flush() {
     repaint(region);
 }
 
+// The drawing alone in a part of the image, transparent elsewhere.
+QImage Surface::drawing_only(const QRect& device) const {
+    QImage drawing = image_.copy(device);
+    for (int y = 0; y < drawing.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(drawing.scanLine(y));
+        const uchar* ink = ink_.constScanLine(device.top() + y) + device.left();
+        for (int x = 0; x < drawing.width(); ++x)
+            if (ink[x] == 0) line[x] = 0;
+    }
+    return drawing;
+}
+
 void Surface::paintEvent(QPaintEvent* event) {
     dirty_ -= event->region();    // whatever repaints the surface has put that part on the screen
-    if (image_.isNull()) return;  // nothing drawn yet
+    if (image_.isNull()) return;  // nothing drawn yet: the window shows through
     keep_up_with_screen();
     QPainter p(this);
     const qreal ratio = image_.devicePixelRatio();
-    for (const QRect& r : event->region())
-        p.drawImage(r, image_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    const bool own_scale = qFuzzyCompare(devicePixelRatioF(), ratio);
+    // One rectangle at a time, each the painter's whole clip: under a clip of several, Qt 6.4
+    // splits drawing an image across a pool of threads it starts for that.
+    for (const QRect& r : event->region()) {
+        p.setClipRect(r);
+        if (own_scale) {
+            p.drawImage(r, image_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+        } else {
+            const QRect device = device_rect(r, ratio) & image_.rect();
+            // On a screen of a lower scale than the image's: what lies below at this scale,
+            // and the drawing over it.
+            paint_below(p, r);
+            p.drawImage(QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio),
+                        drawing_only(device));
+        }
+    }
 }
 
 }  // namespace rt

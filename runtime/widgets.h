@@ -79,10 +79,15 @@ private:
     std::optional<QColor> fill_;
 };
 
-// A transparent image over the whole client area, made when first drawn on (a window that is
-// never drawn on has none). Drawing goes into the image and marks a dirty region; flush()
-// repaints what is still dirty synchronously, which puts it on the screen at once. The runtime
-// flushes before every idle wait and after every handler.
+// The run-time drawing over the whole client area, above the shapes and labels and below the
+// other controls. Until something is drawn it is transparent and has no image. From the first
+// drawing on it is opaque: one image holds what the area shows, the window's background and
+// the controls below composed into it, the drawing on top, so that a repaint copies only the
+// changed part of that image and nothing below it is painted. A mask beside it records which
+// pixels are drawing, so that a control below that changes, or a sharper screen, can be
+// composed again under the drawing. Drawing marks a dirty region; flush() repaints it
+// synchronously, which puts it on the screen at once. The runtime flushes before every idle
+// wait and after every handler. clear() lets the image go.
 // Drawing is aliased, so drawing the same figure again in the background colour erases it
 // exactly. It takes no mouse input and no focus.
 class Surface : public QWidget {
@@ -105,17 +110,25 @@ public:
     void new_line();
     void clear();  // drawing gone, position back to the top-left corner
     void flush();
+    // A control below the drawing looks different now (a label's new text).
+    void below_changed(const QRect& logical);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    template <typename Figure>
+    void draw(const QColor& color, const QRectF& reach, Figure figure);
     void mark(const QRectF& logical);
     QPen pen(const QColor& color) const;
     QImage& canvas();  // the image, made at the first drawing
     void keep_up_with_screen();
+    void paint_below(QPainter& p, const QRect& logical) const;
+    void compose_below(const QRect& logical);
+    QImage drawing_only(const QRect& device) const;
 
-    QImage image_;
+    QImage image_;  // what the area shows, in device pixels of the sharpest screen
+    QImage ink_;    // 255 where image_ holds drawing
     QRegion dirty_;
     int draw_width_ = 1;
     QColor fore_;
