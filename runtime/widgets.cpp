@@ -210,57 +210,53 @@ QImage& Surface::canvas() {
         qreal ratio = devicePixelRatioF();
         for (const QScreen* screen : QGuiApplication::screens())
             ratio = qMax(ratio, screen->devicePixelRatio());
-        image_ = device_image(size(), ratio, QImage::Format_ARGB32_Premultiplied);
-        ink_ = device_image(size(), ratio, QImage::Format_Alpha8);
-        ink_.fill(0);
-        QPainter p(&image_);
-        paint_below(p, rect());
+        image_ = below(ratio);
         // From now on nothing below needs painting: the image shows it.
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     return image_;
 }
 
-// The window's background and the controls below the drawing, as the window paints them.
-void Surface::paint_below(QPainter& p, const QRect& logical) const {
+// The shapes and labels that reach into an area, bottom first.
+QList<QWidget*> Surface::widgets_below(const QRect& logical) const {
+    QList<QWidget*> found;
     const QWidget* window = parentWidget();
-    p.save();
-    p.setClipRect(logical);
-    p.fillRect(logical, window->palette().brush(window->backgroundRole()));
     for (QObject* child : window->children()) {
         if (child == this) break;
         auto* below = qobject_cast<QWidget*>(child);
-        if (below == nullptr || !below->isVisibleTo(window) || !below->geometry().intersects(logical))
-            continue;
-        below->render(&p, below->pos(), QRegion(logical.translated(-below->pos())),
-                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        if (below != nullptr && below->isVisibleTo(window) && below->geometry().intersects(logical))
+            found.append(below);
     }
-    p.restore();
+    return found;
 }
 
-// Composes the area anew where it holds no drawing.
-void Surface::compose_below(const QRect& logical) {
-    const QRect area = logical & rect();
-    if (image_.isNull() || area.isEmpty()) return;
-    const qreal ratio = image_.devicePixelRatio();
-    const QRect device = device_rect(area, ratio) & image_.rect();
-    QImage below = device_image(area.size(), ratio, image_.format());
-    {
-        QPainter p(&below);
-        p.translate(-QPointF(device.topLeft()) / ratio);
-        paint_below(p, area);
-    }
-    for (int y = 0; y < device.height() && y < below.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(below.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(image_.scanLine(device.top() + y)) + device.left();
-        const uchar* ink = ink_.constScanLine(device.top() + y) + device.left();
-        for (int x = 0; x < device.width() && x < below.width(); ++x)
-            if (ink[x] == 0) to[x] = from[x];
-    }
-    dirty_ += area;
+// What lies below the drawing, over the whole area, at a scale.
+QImage Surface::below(qreal ratio) const {
+    QImage image = device_image(size(), ratio, QImage::Format_ARGB32_Premultiplied);
+    const QWidget* window = parentWidget();
+    QPainter(&image).fillRect(rect(), window->palette().brush(window->backgroundRole()));
+    // Each rendered by a painter of its own: through one painter, Qt 6.4 misplaced the controls
+    // rendered after the first (a label's text at twice its offset once it had changed).
+    for (QWidget* below : widgets_below(rect()))
+        below->render(&image, below->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
 }
 
-void Surface::below_changed(const QRect& logical) { compose_below(logical); }
+// What lies below now goes where the image shown still shows what lay below before (both at
+// the image's scale); the rest is drawing, and stays.
+void Surface::compose_below(const QImage& shown, const QImage& before) {
+    const QImage now = below(image_.devicePixelRatio());
+    QImage composed = shown;
+    for (int y = 0; y < composed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(composed.scanLine(y));
+        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* is = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+        for (int x = 0; x < composed.width(); ++x)
+            if (line[x] == was[x]) line[x] = is[x];
+    }
+    image_ = std::move(composed);
+    dirty_ = rect();
+}
 
 void Surface::keep_up_with_screen() {
     const qreal ratio = devicePixelRatioF();
@@ -275,9 +271,9 @@ void Surface::keep_up_with_screen() {
         p.drawImage(QRectF(rect()), image);
         return sharper;
     };
+    const QImage before = enlarged(below(image_.devicePixelRatio()));
     image_ = enlarged(image_);
-    ink_ = enlarged(ink_);
-    compose_below(rect());
+    compose_below(image_, before);
 }
 
 QPen Surface::pen(const QColor& color) const {
@@ -289,15 +285,13 @@ void Surface::mark(const QRectF& logical) {
     dirty_ += r;
 }
 
-// Draws a figure into the image and its pixels into the mask, and marks where it reaches.
+// Draws a figure into the image and marks where it reaches.
 template <typename Figure>
 void Surface::draw(const QColor& color, const QRectF& reach, Figure figure) {
-    for (QImage* target : {&canvas(), &ink_}) {
-        QPainter p(target);
-        p.setPen(pen(target == &ink_ ? QColor(Qt::black) : color));
-        p.setFont(font_);
-        figure(p);
-    }
+    QPainter p(&canvas());
+    p.setPen(pen(color));
+    p.setFont(font_);
+    figure(p);
     mark(reach);
 }
 
@@ -349,7 +343,6 @@ void Surface::clear() {
     // The window paints its background and controls again, as before the first drawing.
     if (!image_.isNull()) {
         image_ = QImage();
-        ink_ = QImage();
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         dirty_ = rect();
     }
@@ -363,14 +356,15 @@ void Surface::flush() {
     repaint(region);
 }
 
-// The drawing alone in a part of the image, transparent elsewhere.
+// The drawing alone in a part of the image, transparent where the image shows what lies below.
 QImage Surface::drawing_only(const QRect& device) const {
     QImage drawing = image_.copy(device);
+    const QImage under = below(image_.devicePixelRatio()).copy(device);
     for (int y = 0; y < drawing.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(drawing.scanLine(y));
-        const uchar* ink = ink_.constScanLine(device.top() + y) + device.left();
+        const auto* was = reinterpret_cast<const QRgb*>(under.constScanLine(y));
         for (int x = 0; x < drawing.width(); ++x)
-            if (ink[x] == 0) line[x] = 0;
+            if (line[x] == was[x]) line[x] = 0;
     }
     return drawing;
 }
@@ -389,10 +383,11 @@ void Surface::paintEvent(QPaintEvent* event) {
         if (own_scale) {
             p.drawImage(r, image_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
         } else {
-            const QRect device = device_rect(r, ratio) & image_.rect();
             // On a screen of a lower scale than the image's: what lies below at this scale,
             // and the drawing over it.
-            paint_below(p, r);
+            const qreal own = devicePixelRatioF();
+            p.drawImage(r, below(own), QRectF(QPointF(r.topLeft()) * own, QSizeF(r.size()) * own));
+            const QRect device = device_rect(r, ratio) & image_.rect();
             p.drawImage(QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio),
                         drawing_only(device));
         }

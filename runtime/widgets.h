@@ -83,11 +83,12 @@ private:
 // other controls. Until something is drawn it is transparent and has no image. From the first
 // drawing on it is opaque: one image holds what the area shows, the window's background and
 // the controls below composed into it, the drawing on top, so that a repaint copies only the
-// changed part of that image and nothing below it is painted. A mask beside it records which
-// pixels are drawing, so that a control below that changes, or a sharper screen, can be
-// composed again under the drawing. Drawing marks a dirty region; flush() repaints it
-// synchronously, which puts it on the screen at once. The runtime flushes before every idle
-// wait and after every handler. clear() lets the image go.
+// changed part of that image and nothing below it is painted. Where a control below changes,
+// or a sharper screen comes, the area is composed again: each pixel that differs from what lay
+// below is drawing and stays (a pixel drawn in the very colour below it counts as below).
+// Drawing marks a dirty region; flush() repaints it synchronously, which puts it on the screen
+// at once. The runtime flushes before every idle wait and after every handler. clear() lets the
+// image go, and the window paints its background and controls again.
 // Drawing is aliased, so drawing the same figure again in the background colour erases it
 // exactly. It takes no mouse input and no focus.
 class Surface : public QWidget {
@@ -110,8 +111,13 @@ public:
     void new_line();
     void clear();  // drawing gone, position back to the top-left corner
     void flush();
-    // A control below the drawing looks different now (a label's new text).
-    void below_changed(const QRect& logical);
+    // Changes a control below the drawing (a label's text), keeping the drawing above it.
+    template <typename Change>
+    void change_below(Change change) {
+        const QImage before = image_.isNull() ? QImage() : below(image_.devicePixelRatio());
+        change();
+        if (!before.isNull()) compose_below(image_, before);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -123,12 +129,12 @@ private:
     QPen pen(const QColor& color) const;
     QImage& canvas();  // the image, made at the first drawing
     void keep_up_with_screen();
-    void paint_below(QPainter& p, const QRect& logical) const;
-    void compose_below(const QRect& logical);
+    QList<QWidget*> widgets_below(const QRect& logical) const;
+    QImage below(qreal ratio) const;
+    void compose_below(const QImage& shown, const QImage& before);
     QImage drawing_only(const QRect& device) const;
 
     QImage image_;  // what the area shows, in device pixels of the sharpest screen
-    QImage ink_;    // 255 where image_ holds drawing
     QRegion dirty_;
     int draw_width_ = 1;
     QColor fore_;
