@@ -382,7 +382,7 @@ void Form::set_text(std::string_view name, const QString& text) {
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         edit->setPlainText(text);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(text);
+        surface_->change_below([&] { label->setText(text); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(text);
     } else {

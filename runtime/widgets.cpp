@@ -189,6 +189,20 @@ Surface::Surface(const QFont& font, const QColor& fore, QWidget* parent)
     font_.setStyleStrategy(QFont::NoAntialias);
 }
 
+namespace {
+
+QImage device_image(QSizeF logical, qreal ratio, QImage::Format format) {
+    QImage image((logical * ratio).toSize(), format);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QRect device_rect(const QRect& logical, qreal ratio) {
+    return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toAlignedRect();
+}
+
+}  // namespace
+
 QImage& Surface::canvas() {
     if (image_.isNull()) {
         // As sharp as the sharpest screen, so that the window stays sharp wherever it is moved;
@@ -196,26 +210,70 @@ QImage& Surface::canvas() {
         qreal ratio = devicePixelRatioF();
         for (const QScreen* screen : QGuiApplication::screens())
             ratio = qMax(ratio, screen->devicePixelRatio());
-        image_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(ratio);
-        image_.fill(Qt::transparent);
+        image_ = below(ratio);
+        // From now on nothing below needs painting: the image shows it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
     return image_;
+}
+
+// The shapes and labels that reach into an area, bottom first.
+QList<QWidget*> Surface::widgets_below(const QRect& logical) const {
+    QList<QWidget*> found;
+    const QWidget* window = parentWidget();
+    for (QObject* child : window->children()) {
+        if (child == this) break;
+        auto* below = qobject_cast<QWidget*>(child);
+        if (below != nullptr && below->isVisibleTo(window) && below->geometry().intersects(logical))
+            found.append(below);
+    }
+    return found;
+}
+
+// What lies below the drawing, over the whole area, at a scale.
+QImage Surface::below(qreal ratio) const {
+    QImage image = device_image(size(), ratio, QImage::Format_ARGB32_Premultiplied);
+    const QWidget* window = parentWidget();
+    QPainter(&image).fillRect(rect(), window->palette().brush(window->backgroundRole()));
+    // Each rendered by a painter of its own: through one painter, Qt 6.4 misplaced the controls
+    // rendered after the first (a label's text at twice its offset once it had changed).
+    for (QWidget* below : widgets_below(rect()))
+        below->render(&image, below->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+
+// What lies below now goes where the image shown still shows what lay below before (both at
+// the image's scale); the rest is drawing, and stays.
+void Surface::compose_below(const QImage& shown, const QImage& before) {
+    const QImage now = below(image_.devicePixelRatio());
+    QImage composed = shown;
+    for (int y = 0; y < composed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(composed.scanLine(y));
+        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* is = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+        for (int x = 0; x < composed.width(); ++x)
+            if (line[x] == was[x]) line[x] = is[x];
+    }
+    image_ = std::move(composed);
+    dirty_ = rect();
 }
 
 void Surface::keep_up_with_screen() {
     const qreal ratio = devicePixelRatioF();
     if (ratio <= image_.devicePixelRatio()) return;
     // A screen sharper than any before (plugged in, or its scale raised): what is drawn so
-    // far is enlarged pixel by pixel, without blending, and what follows is drawn sharp.
-    QImage sharper((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    sharper.setDevicePixelRatio(ratio);
-    sharper.fill(Qt::transparent);
-    QPainter p(&sharper);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QRectF(rect()), image_);
-    p.end();
-    image_ = std::move(sharper);
+    // far is enlarged pixel by pixel, without blending, what lies below is composed anew at
+    // the new scale, and what follows is drawn sharp.
+    auto enlarged = [this, ratio](const QImage& image) {
+        QImage sharper = device_image(size(), ratio, image.format());
+        QPainter p(&sharper);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QRectF(rect()), image);
+        return sharper;
+    };
+    const QImage before = enlarged(below(image_.devicePixelRatio()));
+    image_ = enlarged(image_);
+    compose_below(image_, before);
 }
 
 QPen Surface::pen(const QColor& color) const {
@@ -227,43 +285,42 @@ void Surface::mark(const QRectF& logical) {
     dirty_ += r;
 }
 
+// Draws a figure into the image and marks where it reaches.
+template <typename Figure>
+void Surface::draw(const QColor& color, const QRectF& reach, Figure figure) {
+    QPainter p(&canvas());
+    p.setPen(pen(color));
+    p.setFont(font_);
+    figure(p);
+    mark(reach);
+}
+
 void Surface::circle(float x, float y, float radius, const QColor& color) {
     const QPointF centre(px(x), px(y));
     const qreal r = px(radius);
-    QPainter p(&canvas());
-    p.setPen(pen(color));
-    p.drawEllipse(centre, r, r);
     const qreal reach = r + draw_width_;
-    mark(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach));
+    draw(color, QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach),
+         [&](QPainter& p) { p.drawEllipse(centre, r, r); });
 }
 
 void Surface::segment(float x1, float y1, float x2, float y2, const QColor& color) {
     const QPointF a(px(x1), px(y1)), b(px(x2), px(y2));
-    QPainter p(&canvas());
-    p.setPen(pen(color));
-    p.drawLine(a, b);
     const qreal w = draw_width_;
-    mark(QRectF(a, b).normalized().adjusted(-w, -w, w, w));
+    draw(color, QRectF(a, b).normalized().adjusted(-w, -w, w, w), [&](QPainter& p) { p.drawLine(a, b); });
 }
 
 void Surface::box(float x1, float y1, float x2, float y2, const QColor& color) {
     const QRectF r = QRectF(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2))).normalized();
-    QPainter p(&canvas());
-    p.setPen(pen(color));
-    p.drawRect(r);
     const qreal w = draw_width_;
-    mark(r.adjusted(-w, -w, w, w));
+    draw(color, r.adjusted(-w, -w, w, w), [&](QPainter& p) { p.drawRect(r); });
 }
 
 void Surface::text(const QString& text) {
     const QFontMetricsF fm(font_, &canvas());
     const QPointF top_left(px(current_x), px(current_y));
-    QPainter p(&canvas());
-    p.setFont(font_);
-    p.setPen(fore_);
-    p.drawText(top_left + QPointF(0, fm.ascent()), text);
     const qreal width = fm.horizontalAdvance(text);
-    mark(QRectF(top_left, QSizeF(width + fm.maxWidth(), fm.height())));
+    draw(fore_, QRectF(top_left, QSizeF(width + fm.maxWidth(), fm.height())),
+         [&](QPainter& p) { p.drawText(top_left + QPointF(0, fm.ascent()), text); });
     current_x += width * kTwipsPerPixel;
 }
 
@@ -283,9 +340,13 @@ void Surface::new_line() {
 }
 
 void Surface::clear() {
-    if (!image_.isNull()) image_.fill(Qt::transparent);
+    // The window paints its background and controls again, as before the first drawing.
+    if (!image_.isNull()) {
+        image_ = QImage();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        dirty_ = rect();
+    }
     current_x = current_y = 0.0;
-    dirty_ = rect();
 }
 
 void Surface::flush() {
@@ -295,14 +356,42 @@ void Surface::flush() {
     repaint(region);
 }
 
+// The drawing alone in a part of the image, transparent where the image shows what lies below.
+QImage Surface::drawing_only(const QRect& device) const {
+    QImage drawing = image_.copy(device);
+    const QImage under = below(image_.devicePixelRatio()).copy(device);
+    for (int y = 0; y < drawing.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(drawing.scanLine(y));
+        const auto* was = reinterpret_cast<const QRgb*>(under.constScanLine(y));
+        for (int x = 0; x < drawing.width(); ++x)
+            if (line[x] == was[x]) line[x] = 0;
+    }
+    return drawing;
+}
+
 void Surface::paintEvent(QPaintEvent* event) {
     dirty_ -= event->region();    // whatever repaints the surface has put that part on the screen
-    if (image_.isNull()) return;  // nothing drawn yet
+    if (image_.isNull()) return;  // nothing drawn yet: the window shows through
     keep_up_with_screen();
     QPainter p(this);
     const qreal ratio = image_.devicePixelRatio();
-    for (const QRect& r : event->region())
-        p.drawImage(r, image_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    const bool own_scale = qFuzzyCompare(devicePixelRatioF(), ratio);
+    // One rectangle at a time, each the painter's whole clip: under a clip of several, Qt 6.4
+    // splits drawing an image across a pool of threads it starts for that.
+    for (const QRect& r : event->region()) {
+        p.setClipRect(r);
+        if (own_scale) {
+            p.drawImage(r, image_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+        } else {
+            // On a screen of a lower scale than the image's: what lies below at this scale,
+            // and the drawing over it.
+            const qreal own = devicePixelRatioF();
+            p.drawImage(r, below(own), QRectF(QPointF(r.topLeft()) * own, QSizeF(r.size()) * own));
+            const QRect device = device_rect(r, ratio) & image_.rect();
+            p.drawImage(QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio),
+                        drawing_only(device));
+        }
+    }
 }
 
 }  // namespace rt

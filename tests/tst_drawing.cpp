@@ -1,6 +1,7 @@
 // Run-time drawing as the screen shows it: inside a handler, at each wait, the real pixels hold
 // what was drawn; drawing again in white erases exactly; Refresh and Cls clear; Print places
-// text at its tab columns; clicks made during a handler's waits run after it returns.
+// text at its tab columns; clicks made during a handler's waits run after it returns; the
+// controls below the drawing keep their pixels, also when one of them changes under it.
 
 #include <QFontMetricsF>
 #include <QTest>
@@ -78,6 +79,52 @@ constexpr rt::Window kCanvas{.name = "Canvas", .caption = "Çizim", .width = 600
                              .back_color = rt::Color{0x00FFFFFF}, .controls = kControls,
                              .tab_order = kTabOrder};
 // clang-format on
+
+// A window with a label and a shape below its drawing.
+constexpr QRect kFigures[] = {{4500, 3300, 1000, 1000}, {1650, 500, 300, 700}};  // twips, with the pen
+void draw_over_label(rt::Form& form) {
+    form.set_draw_width(5);
+    form.circle(5000, 3800, 300, kBlue);
+    form.line(1800, 650, 1800, 1100, kRed);  // across the label
+}
+void relabel(rt::Form& form) { form.set_text("Label1", QStringLiteral("yepyeni yazı, uzun")); }
+void clear(rt::Form& form) { form.cls(); }
+// clang-format off
+constexpr rt::Control kLayeredControls[] = {
+    {.name = "Label1", .kind = rt::Kind::Label, .text = "eski yazı", .left = 600, .top = 720,
+     .width = 2400, .height = 300, .back_color = rt::Color{0x0080FFFF}},
+    {.name = "Shape1", .kind = rt::Kind::Shape, .left = 3600, .top = 1200, .width = 900, .height = 900,
+     .shape = rt::ShapeKind::Circle, .fill_color = rt::Color{0x00FF8000}},
+    {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "Çiz", .left = 120, .top = 120,
+     .width = 975, .height = 375, .on_click = draw_over_label},
+    {.name = "Command2", .kind = rt::Kind::CommandButton, .text = "Yaz", .left = 1200, .top = 120,
+     .width = 975, .height = 375, .on_click = relabel},
+    {.name = "Command3", .kind = rt::Kind::CommandButton, .text = "Sil", .left = 2280, .top = 120,
+     .width = 975, .height = 375, .on_click = clear},
+};
+// clang-format on
+constexpr std::string_view kLayeredTabOrder[] = {"Command1", "Command2", "Command3"};
+// clang-format off
+constexpr rt::Window kLayered{.name = "Layered", .caption = "Katmanlar", .width = 6000, .height = 4500,
+                              .back_color = rt::Color{0x00E0F0FF}, .controls = kLayeredControls,
+                              .tab_order = kLayeredTabOrder};
+// clang-format on
+
+// Pixels below the buttons that differ between two grabs, outside the figures' reach.
+int differing_beside_figures(const QImage& a, const QImage& b, QWidget* window) {
+    QRegion figures(QRect(QPoint(0, 0), test::device(window, 6000, 600)));
+    for (const QRect& f : kFigures) {
+        const QPoint from = test::device(window, f.left(), f.top()),
+                     to = test::device(window, f.right(), f.bottom());
+        figures += QRect(from, to);
+    }
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count +=
+                !figures.contains(QPoint(x, y)) && test::rgb(a, QPoint(x, y)) != test::rgb(b, QPoint(x, y));
+    return count;
+}
 
 // Pixels of the area below the buttons that are not white.
 int ink(const QImage& image, QWidget* window) {
@@ -214,6 +261,28 @@ private slots:
         QTest::mouseClick(rt::control_of(*form_, "Command3"), Qt::LeftButton);
         QCOMPARE(events.back(), QStringLiteral("record"));
         QCOMPARE(closer.count(), 0);
+    }
+
+    void controls_below_the_drawing_keep_their_pixels() {
+        rt::unload_all();
+        rt::Form& form = rt::form(kLayered);
+        QWidget* w = rt::widget_of(form);
+        QVERIFY(test::show_and_activate(w));
+        const QImage before = test::screen_image(w);
+        QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
+        before.save("/tmp/w21/before.png"); test::screen_image(w).save("/tmp/w21/after.png");
+        QCOMPARE(differing_beside_figures(test::screen_image(w), before, w), 0);
+        // The label takes a new text under the drawing: it shows, and the line stays over it.
+        QTest::mouseClick(rt::control_of(form, "Command2"), Qt::LeftButton);
+        const QImage relabelled = test::screen_image(w);
+        QCOMPARE(test::rgb(relabelled, test::device(w, 1800, 850)), 0xFF0000u);
+        QTest::mouseClick(rt::control_of(form, "Command3"), Qt::LeftButton);
+        const QImage cleared = test::screen_image(w);
+        QVERIFY(differing_beside_figures(cleared, before, w) > 0);  // the new text
+        relabelled.save("/tmp/w21/relabelled.png"); cleared.save("/tmp/w21/cleared.png");
+        QCOMPARE(differing_beside_figures(relabelled, cleared, w), 0);
+        QCOMPARE(test::rgb(cleared, test::device(w, 5300, 3800)),
+                 test::rgb(before, test::device(w, 5300, 3800)));
     }
 
     void real_waits_take_their_time() {

@@ -3,23 +3,31 @@
 //  - start-up: time from starting a program to its window painted on the X server, peak and
 //    private memory, for each program beside a bare Qt window (runs alternate; medians;
 //    BENCH_RAW=1 prints every run's time as well);
-//  - rotovane's animation with real waits: wall time, CPU time, and how long each picture takes
-//    from the end of the previous wait until it is on the screen.
+//  - rotovane's animation beside the same animation made the plain Qt way (plain_animation.cpp),
+//    both watched from outside on the X server and under a weston nested in it: CPU (user and
+//    system), wake-ups (context switches of all threads), threads, the growth of private memory
+//    and the pictures that reach the screen (XDamage). Pairs of runs, the order alternating;
+//    medians. BENCH_PAIRS sets the number of pairs (2).
+// BENCH_PARTS=wait,startup,animation runs only the parts named.
 // Usage: bench <folder of the programs>   (needs DISPLAY; ./bench sets it up)
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -27,11 +35,8 @@
 #include <thread>
 #include <vector>
 
-#include "animation/form1.h"
-#include "runtime/form_access.h"
 #include "runtime/pacing.h"
 #include "runtime/program.h"
-#include "runtime/seams.h"
 
 extern char** environ;
 
@@ -197,43 +202,405 @@ void startup_figures(const std::string& folder) {
     xcb_disconnect(x);
 }
 
-void animation_figures() {
-    rt::prepare_application();
-    rt::Form& form = rt::form(rotovane::kForm1);
-    rt::widget_of(form)->show();
-    if (!QTest::qWaitForWindowExposed(rt::widget_of(form))) {
-        std::printf("animation   window not shown: skipped\n");
-        return;
-    }
-    std::vector<double> to_screen;
-    auto last_wake = Clock::now();
-    std::optional<rt::seams::IdleHookGuard> hook;
-    hook.emplace([&](std::int64_t steps) {
-        to_screen.push_back(ms(Clock::now() - last_wake));
-        rt::sleep_steps(steps);
-        last_wake = Clock::now();
-    });
-    const double cpu_before = cpu_seconds();
-    const auto start = Clock::now();
-    QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = cpu_seconds() - cpu_before;
-    hook.reset();
-    if (!to_screen.empty()) to_screen.erase(to_screen.begin());  // the first follows the click itself
-    std::printf(
-        "animation   %zu pictures: wall %.2f s, CPU %.3f s (%.2f%%); to screen median %.3f ms, max %.3f ms\n",
-        to_screen.size() + 1, wall, cpu, 100.0 * cpu / wall, median(to_screen), maximum(to_screen));
-    rt::unload_all();
+bool part_wanted(const char* part) {
+    const char* parts = std::getenv("BENCH_PARTS");
+    if (parts == nullptr || *parts == 0) return true;
+    const std::string list = std::string(",") + parts + ",";
+    return list.find(std::string(",") + part + ",") != std::string::npos;
 }
 
+std::string read_text(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// What a process has used so far, from /proc: CPU (user and system, all threads), and its
+// threads with their context switches, voluntary and not (each a wake-up).
+struct Usage {
+    double cpu_ms = 0;
+    double switches = 0;
+    int threads = 0;
+    std::string names;  // of the threads, main thread first
+};
+
+Usage usage_of(pid_t pid) {
+    Usage usage;
+    const std::string dir = "/proc/" + std::to_string(pid);
+    const std::string stat = read_text(dir + "/stat");
+    const std::size_t name_end = stat.rfind(')');  // the name may hold blanks and brackets
+    unsigned long user = 0, system = 0;
+    if (name_end != std::string::npos &&
+        std::sscanf(stat.c_str() + name_end + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                    &system) == 2)
+        usage.cpu_ms = double(user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    std::vector<std::pair<long, std::string>> names;
+    if (DIR* tasks = opendir((dir + "/task").c_str())) {
+        while (const dirent* task = readdir(tasks)) {
+            if (task->d_name[0] == '.') continue;
+            const std::string task_dir = dir + "/task/" + task->d_name;
+            const std::string status = read_text(task_dir + "/status");
+            for (const char* field : {"\nvoluntary_ctxt_switches:", "\nnonvoluntary_ctxt_switches:"})
+                if (const std::size_t at = status.find(field); at != std::string::npos)
+                    usage.switches += std::atof(status.c_str() + at + std::strlen(field));
+            std::string name = read_text(task_dir + "/comm");
+            if (!name.empty() && name.back() == '\n') name.pop_back();
+            names.emplace_back(std::atol(task->d_name), name);
+            ++usage.threads;
+        }
+        closedir(tasks);
+    }
+    std::sort(names.begin(), names.end());
+    for (const auto& [id, name] : names) usage.names += (usage.names.empty() ? "" : ", ") + name;
+    return usage;
+}
+
+// Starts a program and waits for it to end.
+void run_and_wait(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// The environment of a program, with these variables set (an empty value removes one).
+std::vector<std::string> environment_with(const std::map<std::string, std::string>& changes) {
+    std::vector<std::string> result;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (!changes.count(entry.substr(0, entry.find('=')))) result.push_back(entry);
+    }
+    for (const auto& [name, value] : changes)
+        if (!value.empty()) result.push_back(name + "=" + value);
+    return result;
+}
+
+// The X server as the animation's watcher sees it: windows as they are mapped, and the
+// damage (pictures put) of one window.
+class Watcher {
+public:
+    Watcher() : x_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(x_)) return;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(x_, &xcb_damage_id);
+        if (damage == nullptr || !damage->present) return;
+        damage_event_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(x_, xcb_damage_query_version(x_, 1, 1), nullptr));
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(x_);
+        ok_ = true;
+    }
+    ~Watcher() { xcb_disconnect(x_); }
+    bool ok() const { return ok_; }
+
+    // Damage of this window is what next() reports; 0 watches none.
+    void watch(xcb_window_t window) {
+        if (damage_ != 0) xcb_damage_destroy(x_, damage_);
+        damage_ = 0;
+        if (window != 0) {
+            damage_ = xcb_generate_id(x_);
+            xcb_damage_create(x_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        }
+        xcb_flush(x_);
+    }
+
+    // The main window of this process, not one of the small ones Qt maps beside it.
+    bool is_main_window_of(xcb_window_t window, pid_t pid) {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x_, xcb_get_geometry(x_, window), nullptr);
+        const bool big = g != nullptr && g->width >= 100 && g->height >= 100;
+        free(g);
+        static constexpr char kPidAtom[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, sizeof kPidAtom - 1, kPidAtom), nullptr);
+        bool own = false;
+        if (atom != nullptr) {
+            xcb_get_property_reply_t* p = xcb_get_property_reply(
+                x_, xcb_get_property(x_, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            own = p != nullptr && xcb_get_property_value_length(p) == 4 &&
+                  *static_cast<const uint32_t*>(xcb_get_property_value(p)) == uint32_t(pid);
+            free(p);
+            free(atom);
+        }
+        return big && own;
+    }
+
+    struct Event {
+        xcb_window_t mapped = 0;
+        bool damage = false;
+        uint32_t time = 0;  // the server's, ms
+    };
+    // The next mapping or damage, waiting at most this long; none when the time is up.
+    std::optional<Event> next(Clock::duration limit) {
+        const auto end = Clock::now() + limit;
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(x_)) {
+                Event found;
+                const int type = event->response_type & 0x7F;
+                if (type == XCB_MAP_NOTIFY &&
+                    reinterpret_cast<xcb_map_notify_event_t*>(event)->event == root_)
+                    found.mapped = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+                if (type == damage_event_) {
+                    found.damage = true;
+                    found.time = reinterpret_cast<xcb_damage_notify_event_t*>(event)->timestamp;
+                }
+                free(event);
+                if (found.mapped != 0 || found.damage) return found;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0) return std::nullopt;
+            pollfd fd{xcb_get_file_descriptor(x_), POLLIN, 0};
+            poll(&fd, 1, int(left));
+        }
+    }
+
+private:
+    xcb_connection_t* x_;
+    xcb_window_t root_ = 0;
+    xcb_damage_damage_t damage_ = 0;
+    int damage_event_ = -1;
+    bool ok_ = false;
+};
+
+struct Platform {
+    const char* name;
+    std::vector<std::string> environment;
+    xcb_window_t output = 0;  // weston's X window; 0: the program's own window
+};
+
+struct Animated {
+    bool ok = false;
+    Usage used;  // during the animation
+    double private_growth_kb = 0;
+    int pictures = 0;
+    double seconds = 0;  // from the first picture to the last
+};
+
+// Damage less than this apart is one picture; the animation's are 40 ms apart or more.
+constexpr uint32_t kPictureGap = 8;
+// Nothing put for this long: the program stands still.
+constexpr auto kQuiet = std::chrono::milliseconds(600);
+
+// Starts a program, waits until its window stands still, presses Return, and watches the
+// animation until it stands still again.
+Animated animate_once(Watcher& watcher, const Platform& platform, const std::string& path) {
+    Animated result;
+    std::vector<std::string> environment = platform.environment;
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    watcher.watch(platform.output);
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return result;
+
+    xcb_window_t window = platform.output;
+    bool damaged = false;
+    auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(15)) {
+        const auto event = watcher.next(damaged ? kQuiet : std::chrono::seconds(1));
+        if (!event) {
+            if (damaged) break;
+            continue;
+        }
+        if (event->mapped != 0 && window == 0 && watcher.is_main_window_of(event->mapped, pid)) {
+            window = event->mapped;
+            watcher.watch(window);
+        }
+        damaged = damaged || event->damage;
+    }
+    const std::string pid_text = std::to_string(pid);
+    if (damaged) {
+        const double idle_kb = private_kb(pid);
+        const Usage before = usage_of(pid);
+        run_and_wait({"xdotool", "windowfocus", std::to_string(window), "key", "Return"});
+        std::vector<uint32_t> pictures;
+        bool middle_read = false;
+        start = Clock::now();
+        Usage middle;
+        while (Clock::now() - start < std::chrono::seconds(40)) {
+            const auto event = watcher.next(kQuiet);
+            if (!event) {
+                if (!pictures.empty()) break;
+                continue;
+            }
+            if (!event->damage) continue;
+            if (pictures.empty() || event->time - pictures.back() >= kPictureGap)
+                pictures.push_back(event->time);
+            if (!middle_read && Clock::now() - start > std::chrono::seconds(12)) {
+                middle_read = true;
+                result.private_growth_kb = private_kb(pid) - idle_kb;
+                middle = usage_of(pid);
+            }
+        }
+        const Usage after = usage_of(pid);
+        result.ok = middle_read;
+        result.used.cpu_ms = after.cpu_ms - before.cpu_ms;
+        result.used.switches = after.switches - before.switches;
+        result.used.threads = std::max(middle.threads, after.threads);
+        result.used.names = middle.threads >= after.threads ? middle.names : after.names;
+        result.pictures = int(pictures.size());
+        if (pictures.size() > 1) result.seconds = (pictures.back() - pictures.front()) / 1000.0;
+    }
+    watcher.watch(0);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return result;
+}
+
+// weston nested in the X server, as the Wayland test starts it; its output's X window.
+struct Weston {
+    pid_t pid = 0;
+    std::string socket;
+    xcb_window_t window = 0;
+};
+
+Weston start_weston() {
+    Weston weston;
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime_dir == nullptr) return weston;
+    weston.socket = "bench-wayland-" + std::to_string(getpid());
+    const std::string log = std::string(runtime_dir) + "/" + weston.socket + ".log";
+    std::vector<std::string> args = {"weston",
+                                     "--backend=x11-backend.so",
+                                     "--use-pixman",
+                                     "--shell=kiosk-shell.so",
+                                     "--idle-time=0",
+                                     "--no-config",
+                                     "--width=600",
+                                     "--height=500",
+                                     "--socket=" + weston.socket,
+                                     "--log=" + log};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = environment_with({{"WAYLAND_DISPLAY", ""}});
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int failed = posix_spawnp(&weston.pid, "weston", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return weston;
+    const std::string socket_path = std::string(runtime_dir) + "/" + weston.socket;
+    for (int i = 0; i < 300 && weston.window == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string text = read_text(log);
+        const std::size_t at = text.find(", window id ");
+        if (at != std::string::npos && access(socket_path.c_str(), F_OK) == 0)
+            weston.window = xcb_window_t(std::strtoul(text.c_str() + at + 12, nullptr, 10));
+    }
+    return weston;
+}
+
+void animation_figures(const std::string& folder) {
+    Watcher watcher;
+    if (!watcher.ok()) {
+        std::printf("animation   no X server with XDamage: skipped\n");
+        return;
+    }
+    const char* pairs_text = std::getenv("BENCH_PAIRS");
+    const int pairs = pairs_text != nullptr && std::atoi(pairs_text) > 0 ? std::atoi(pairs_text) : 2;
+    const Weston weston = start_weston();
+    std::vector<Platform> platforms = {{"X11", environment_with({{"QT_QPA_PLATFORM", "xcb"}})}};
+    if (weston.window != 0)
+        platforms.push_back(
+            {"weston",
+             environment_with(
+                 {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", weston.socket}, {"DISPLAY", ""}}),
+             weston.window});
+    const std::string programs[] = {folder + "/rotovane", folder + "/bench_plain_animation"};
+    std::printf(
+        "animation   rotovane beside the plain Qt animation, %d pairs on each platform (the order "
+        "alternating); "
+        "medians of what the animation used, Return to standstill\n",
+        pairs);
+    std::printf("            %-7s %-40s %10s %10s %8s\n", "", "", "rotovane", "plain Qt", "beside");
+    for (const Platform& platform : platforms) {
+        std::vector<Animated> runs[2];
+        for (int pair = 0; pair < pairs; ++pair)
+            for (int i = 0; i < 2; ++i) {
+                const int which = (pair + i) % 2;
+                runs[which].push_back(animate_once(watcher, platform, programs[which]));
+            }
+        auto figure = [&](int which, auto value) {
+            std::vector<double> values;
+            for (const Animated& run : runs[which])
+                if (run.ok) values.push_back(value(run));
+            return median(values);
+        };
+        // Beside: the ratio, or for counts and memory the difference.
+        auto row = [&](const char* platform_name, const char* what, auto value, const char* format,
+                       bool difference = false) {
+            const double a = figure(0, value), b = figure(1, value);
+            char ratio[32] = "";
+            if (difference)
+                std::snprintf(ratio, sizeof ratio, "%+.0f", a - b);
+            else if (b > 0)
+                std::snprintf(ratio, sizeof ratio, "%.2f", a / b);
+            char left[32], right[32];
+            std::snprintf(left, sizeof left, format, a);
+            std::snprintf(right, sizeof right, format, b);
+            std::printf("            %-7s %-40s %10s %10s %8s\n", platform_name, what, left, right, ratio);
+        };
+        row(
+            platform.name, "CPU, user + system (ms)", [](const Animated& r) { return r.used.cpu_ms; },
+            "%.0f");
+        row(
+            "", "wake-ups, all threads (per s)",
+            [](const Animated& r) { return r.seconds > 0 ? r.used.switches / r.seconds : 0; }, "%.1f");
+        row(
+            "", "threads", [](const Animated& r) { return double(r.used.threads); }, "%.0f", true);
+        row(
+            "", "private memory over idle (KB)", [](const Animated& r) { return r.private_growth_kb; },
+            "%+.0f", true);
+        row(
+            "", "pictures on the screen", [](const Animated& r) { return double(r.pictures); }, "%.0f", true);
+        row(
+            "", "first to last picture (s)", [](const Animated& r) { return r.seconds; }, "%.2f");
+        for (int which = 0; which < 2; ++which) {
+            int failed = 0;
+            for (const Animated& run : runs[which]) failed += !run.ok;
+            if (!runs[which].empty() && runs[which].back().ok)
+                std::printf("            %-7s %s threads: %s%s\n", "", which == 0 ? "rotovane" : "plain Qt",
+                            runs[which].back().used.names.c_str(),
+                            failed ? (" (" + std::to_string(failed) + " runs failed)").c_str() : "");
+        }
+        if (std::getenv("BENCH_RAW"))
+            for (int which = 0; which < 2; ++which)
+                for (const Animated& run : runs[which])
+                    std::printf(
+                        "   %s %s: CPU %.0f ms, %.0f switches, %d threads, %+.0f KB, %d pictures, %.2f s\n",
+                        platform.name, which == 0 ? "rotovane" : "plain", run.used.cpu_ms, run.used.switches,
+                        run.used.threads, run.private_growth_kb, run.pictures, run.seconds);
+    }
+    if (weston.window == 0) std::printf("            weston did not start: no Wayland figures\n");
+    if (weston.pid != 0) {
+        kill(weston.pid, SIGTERM);
+        int status = 0;
+        waitpid(weston.pid, &status, 0);
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
-    wait_figures();
-    startup_figures(folder);
-    animation_figures();
+    if (part_wanted("wait")) wait_figures();
+    if (part_wanted("startup")) startup_figures(folder);
+    if (part_wanted("animation")) animation_figures(folder);
     return 0;
 }
