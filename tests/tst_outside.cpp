@@ -115,7 +115,7 @@ void press(const QStringList& keys) {
 }
 
 // How a desktop fails under a program, in the table of a_failing_desktop_*.
-enum class Failure { XServer, Weston, Launcher, Registry, TightMemory, EnoughMemory };
+enum class Failure { XServer, Weston, Launcher, Registry, RegistryUnasked, TightMemory, EnoughMemory };
 
 QString xdotool_on(const QProcessEnvironment& env, const QStringList& arguments) {
     QProcess xdotool;
@@ -205,7 +205,7 @@ bool weston_shows_a_window(WId output, const QString& folder) {
 }
 
 // Run inside a session bus of its own (dbus-run-session): starts the accessibility bus and its
-// registry, turns accessibility on as a screen reader does, stops the bus launcher or the
+// registry, turns accessibility on or off, stops the bus launcher or the
 // registry (ours: the owners of their names on these buses), says "starting", runs the program with its error
 // output to a file, and lets the stopped process go on again.
 constexpr char kFrozenBusScript[] = R"sh(
@@ -216,7 +216,7 @@ pid_of() {  # the process that owns a name on a bus
 address=$(dbus-send --session --dest=org.a11y.Bus --print-reply=literal /org/a11y/bus org.a11y.Bus.GetAddress)
 address=$(echo $address)
 dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
+    string:org.a11y.Status string:IsEnabled variant:boolean:$4 >/dev/null
 dbus-send --bus="$address" --dest=org.a11y.atspi.Registry --print-reply /org/a11y/atspi/registry \
     org.freedesktop.DBus.Peer.Ping >/dev/null
 case $3 in
@@ -538,6 +538,11 @@ private slots:
         for (const Ending& e : endings)
             QTest::addRow("accessibility registry stopped: %s", e.program)
                 << Failure::Registry << e.program << e.title << QStringList{e.end};
+        // Accessibility off, while the bus service names the bus on the X display: Qt's bridge
+        // connects to it, but stays off and never waits for the registry.
+        for (const Ending& e : endings)
+            QTest::addRow("accessibility registry stopped, accessibility off: %s", e.program)
+                << Failure::RegistryUnasked << e.program << e.title << QStringList{e.end};
         for (const Ending& e : endings)
             QTest::addRow("address space of 100000 KB: %s", e.program)
                 << Failure::TightMemory << e.program << e.title << QStringList{};
@@ -552,7 +557,8 @@ private slots:
             case Failure::XServer: return display_lost_under(program, false);
             case Failure::Weston: return display_lost_under(program, true);
             case Failure::Launcher:
-            case Failure::Registry: return frozen_bus_under(program, failure);
+            case Failure::Registry:
+            case Failure::RegistryUnasked: return frozen_bus_under(program, failure);
             case Failure::TightMemory:
             case Failure::EnoughMemory: return memory_limit_under(program, failure);
         }
@@ -659,7 +665,7 @@ private:
 
     // The program starts in a session whose accessibility bus does not answer: its window shows
     // within 3 s, the program says once that it goes on without a screen reader, and the
-    // button that ends it is answered at once.
+    // button that ends it is answered at once. With accessibility off there is nothing to say.
     void frozen_bus_under(const QString& program, Failure failure) {
         QFETCH(QString, title);
         QFETCH(QStringList, actions);
@@ -674,7 +680,8 @@ private:
             {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
              QString::fromLatin1(kFrozenBusScript), QStringLiteral("sh"),
              QStringLiteral(PROGRAMS_DIR "/") + program, errors,
-             failure == Failure::Launcher ? QStringLiteral("launcher") : QStringLiteral("registry")});
+             failure == Failure::Launcher ? QStringLiteral("launcher") : QStringLiteral("registry"),
+             failure == Failure::RegistryUnasked ? QStringLiteral("false") : QStringLiteral("true")});
         QVERIFY(session.waitForStarted());
         QElapsedTimer since;
         since.start();
@@ -708,6 +715,7 @@ private:
         QVERIFY2(shown && shown_ms < 3000, "the window did not show within 3 s");
         QVERIFY2(ended && ended_ms < 5000, "the program did not answer its click within 5 s");
         QCOMPARE(session.exitCode(), 0);
+        if (failure == Failure::RegistryUnasked) return;
         QFile file(errors);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
