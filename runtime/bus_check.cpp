@@ -87,14 +87,7 @@ bool registry_answers(const QString& address, const Asker& asker) {
 
 // The bridge asks the session bus whether the accessibility bus runs, then asks that bus
 // whether a screen reader listens, and where the bus is.
-bool session_answers(const Asker& asker) {
-    // By its address, as libdbus finds it: asked for the session bus by kind, libdbus would
-    // keep that address for Qt's own connection, which keep_bridge_off could not turn away.
-    QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
-        address.isEmpty() && QFileInfo(socket).exists())
-        address = QStringLiteral("unix:path=") + socket;
-    if (address.isEmpty()) return true;  // no session bus: the bridge does nothing
+bool session_answers(const QString& address, const Asker& asker) {
     const QDBusConnection session = QDBusConnection::connectToBus(address, kSessionConnection);
     auto answers = [&]() {
         if (!session.isConnected()) return true;  // the bridge cannot reach it either
@@ -134,17 +127,24 @@ struct AccessibilityBusCheck::State {
 };
 
 void AccessibilityBusCheck::start() {
+    // Qt's bridge takes a bus named here over any other.
+    const QString named = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
+    // The session bus by its address, as libdbus finds it: asked for by kind, libdbus would keep
+    // that address for Qt's own connection, which keep_bridge_off could then not turn away.
+    QString session = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
+        session.isEmpty() && QFileInfo(socket).exists())
+        session = QStringLiteral("unix:path=") + socket;
+    if (named.isEmpty() && session.isEmpty()) return;  // no bus: the bridge does nothing
     // Qt takes the first thread that uses it for the main thread: this one, not the asker.
     (void)QThread::currentThread();
     state_ = std::make_shared<State>();
     state_->deadline = Clock::now() + kDeadline;
     try {
-        asker_ = std::thread([state = state_] {
+        asker_ = std::thread([state = state_, named, session] {
             const Asker asker(state->deadline);
-            // Qt's bridge takes a bus named here over any other.
-            const QByteArray named = qgetenv("AT_SPI_BUS_ADDRESS");
-            bool answered = named.isEmpty() ? session_answers(asker)
-                                            : registry_answers(QString::fromLocal8Bit(named), asker);
+            bool answered =
+                named.isEmpty() ? session_answers(session, asker) : registry_answers(named, asker);
             answered = answered && asker.in_time();
             const std::lock_guard lock(state->mutex);
             state->done = true;
