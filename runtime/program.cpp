@@ -131,12 +131,16 @@ void write_line(const QString& line) {
     std::_Exit(1);
 }
 
-// Qt's platform plugins say so when the display server has gone, and then end the program with
-// exit(1): "The X11 connection broke ..." (xcb, Qt 6.4 to 6.8), "The Wayland connection broke
-// ..." or "The Wayland connection experienced a fatal error ..." (Wayland).
+// Qt's platform plugins say so when the display server has gone, and then end the program:
+// "The X11 connection broke ..." and exit(1) (xcb, Qt 6.4 to 6.8); "The Wayland connection broke
+// ..." or "... experienced a fatal error ..." and exit(1) (Qt 6.4) or _exit(-1), status 255
+// (Qt 6.8), but for a lost compositor a reconnection where QT_WAYLAND_RECONNECT asks for one
+// (newer than 6.4; on 6.4 the exit guard below still ends the program cleanly).
 bool tells_display_lost(const QString& message) {
+    if (message.startsWith(QLatin1String("The Wayland connection broke")))
+        return !qEnvironmentVariableIsSet("QT_WAYLAND_RECONNECT");
     return message.startsWith(QLatin1String("The X11 connection broke")) ||
-           message.startsWith(QLatin1String("The Wayland connection"));
+           message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
 }
 
 // Qt goes on when a thread cannot start (no room for its stack under a tight address-space
