@@ -85,8 +85,8 @@ bool registry_answers(const QString& address, const Asker& asker) {
     return answered;
 }
 
-// The bridge asks the session bus whether the accessibility bus runs, then asks that bus
-// whether a screen reader listens, and where the bus is.
+// The bridge asks the session bus whether the accessibility bus service runs, then asks the
+// service whether a screen reader listens, and where the bus is.
 bool session_answers(const QString& address, const Asker& asker) {
     const QDBusConnection session = QDBusConnection::connectToBus(address, kSessionConnection);
     auto answers = [&]() {
