@@ -205,9 +205,10 @@ bool weston_shows_a_window(WId output, const QString& folder) {
 }
 
 // Run inside a session bus of its own (dbus-run-session): starts the accessibility bus and its
-// registry, turns accessibility on or off, stops the bus launcher or the
-// registry (ours: the owners of their names on these buses), says "starting", runs the program with its error
-// output to a file, and lets the stopped process go on again.
+// registry, turns accessibility on or off, stops the bus launcher or the registry (ours: the
+// owners of their names on these buses), says "starting", runs the program (for 30 s at most,
+// should the test give up on it) with its error output to a file, and lets the stopped process
+// go on again.
 constexpr char kFrozenBusScript[] = R"sh(
 pid_of() {  # the process that owns a name on a bus
     dbus-send --bus="$1" --dest=org.freedesktop.DBus --print-reply=literal /org/freedesktop/DBus \
@@ -224,12 +225,10 @@ case $3 in
     registry) stopped=$(pid_of "$address" org.a11y.atspi.Registry) ;;
 esac
 [ -n "$stopped" ] || { echo "no $3 to stop"; exit 3; }
+trap 'kill -CONT "$stopped"' EXIT
 kill -STOP "$stopped"
 echo starting
-"$1" 2>"$2"
-code=$?
-kill -CONT "$stopped"
-exit $code
+timeout 30 "$1" 2>"$2"
 )sh";
 
 }  // namespace
