@@ -7,16 +7,19 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "runtime/accessibility.h"
+#include "runtime/bus_check.h"
 #include "runtime/fonts.h"
 #include "runtime/form_access.h"
 #include "runtime/input_hold.h"
@@ -95,15 +98,19 @@ void report(QWidget* over, const QString& text) {
 
 // Until the application object stands, Qt's messages are kept back. Should it fail to start
 // (no display, one that refuses us, no platform plugin), they follow a Turkish first line, and
-// the program ends with status 1: no core dump, no advice to reinstall.
-struct StartMessages {
+// the program ends with status 1: no core dump, no advice to reinstall. So it ends too when the
+// display goes away later, or when Qt cannot start a thread.
+struct Messages {
+    std::mutex mutex;  // the bus check's thread may have its say meanwhile
     const char* program = "";
     bool started = false;
+    std::atomic<bool> in_run = false;   // the application object of run stands
+    std::atomic<bool> looping = false;  // and its event loop runs
     QStringList kept;
 };
 
-StartMessages& start_messages() {
-    static StartMessages instance;
+Messages& messages() {
+    static Messages instance;
     return instance;
 }
 
@@ -112,8 +119,49 @@ void write_line(const QString& line) {
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
 }
 
+// Our line, then what Qt said before and its last word, and the end: status 1, at once. Nothing
+// of ours runs any more, no static destructor either (the windows are not to be destroyed under
+// an application object that still stands).
+[[noreturn]] void end_with(const QString& reason, const QString& qt_line) {
+    Messages& m = messages();
+    write_line(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(m.program), reason));
+    for (const QString& line : std::as_const(m.kept)) write_line(line);
+    if (!qt_line.isEmpty()) write_line(qt_line);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Qt's platform plugins say so when the display server has gone, and then end the program:
+// "The X11 connection broke ..." and exit(1) (xcb, Qt 6.4 to 6.8); "The Wayland connection broke
+// ..." or "... experienced a fatal error ..." and exit(1) (Qt 6.4) or _exit(-1), status 255
+// (Qt 6.8), but for a lost compositor a reconnection where QT_WAYLAND_RECONNECT asks for one
+// (newer than 6.4; on 6.4 the exit guard below still ends the program cleanly).
+bool tells_display_lost(const QString& message) {
+    if (message.startsWith(QLatin1String("The Wayland connection broke")))
+        return !qEnvironmentVariableIsSet("QT_WAYLAND_RECONNECT");
+    return message.startsWith(QLatin1String("The X11 connection broke")) ||
+           message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
+}
+
+// Qt goes on when a thread cannot start (no room for its stack under a tight address-space
+// limit), and then waits for it for good: Qt 6.4's D-Bus connection does, as the first window
+// is made.
+bool tells_no_thread(const QString& message) {
+    return message.startsWith(QLatin1String("QThread::start: Thread creation error"));
+}
+
+QString no_memory_line() {
+    return messages().looping ? QStringLiteral("bellek yetersiz, program sürdürülemiyor.")
+                              : QStringLiteral("bellek yetersiz, program başlatılamıyor.");
+}
+
 void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    StartMessages& m = start_messages();
+    Messages& m = messages();
+    const std::lock_guard lock(m.mutex);
+    if (tells_display_lost(message))
+        end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."),
+                 qFormatLogMessage(type, context, message));
+    if (tells_no_thread(message)) end_with(no_memory_line(), qFormatLogMessage(type, context, message));
     if (m.started) {
         write_line(qFormatLogMessage(type, context, message));
         return;  // after a fatal message Qt aborts, as it should for a fault of ours
@@ -122,13 +170,15 @@ void handle_message(QtMsgType type, const QMessageLogContext& context, const QSt
         m.kept << qFormatLogMessage(type, context, message);
         return;
     }
-    write_line(QStringLiteral("%1: pencere sistemine bağlanılamadı, program başlatılamıyor.")
-                   .arg(QString::fromLocal8Bit(m.program)));
-    for (const QString& line : std::as_const(m.kept)) write_line(line);
     // Qt's own reason is its first sentence; what follows is advice for developers.
-    write_line(message.section(u'.', 0, 0).trimmed() + u'.');
-    std::fflush(stderr);
-    std::_Exit(1);
+    end_with(QStringLiteral("pencere sistemine bağlanılamadı, program başlatılamıyor."),
+             message.section(u'.', 0, 0).trimmed() + u'.');
+}
+
+// A library that ends the program with exit() while the application object stands (Xlib's
+// handler of a lost connection does, like Qt's platform plugins) leaves at once too.
+void leave_at_exit() {
+    if (messages().in_run) end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."), {});
 }
 
 // Pushes every window's pending run-time drawing to the screen now.
@@ -223,28 +273,60 @@ void prepare_application() {
         QCoreApplication::installTranslator(&qt_turkish);
 }
 
-int run(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
+namespace {
+
+int run_program(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
     // Programs take no arguments: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
     if (argc > 0) {
         const char* slash = std::strrchr(argv[0], '/');
-        start_messages().program = slash != nullptr ? slash + 1 : argv[0];
+        messages().program = slash != nullptr ? slash + 1 : argv[0];
     }
     qInstallMessageHandler(handle_message);
+    AccessibilityBusCheck bus_check;
+    bus_check.start();
     // The desktop's theme (a dark one, its icons, its fonts) does not reach our windows.
     QApplication::setDesktopSettingsAware(false);
     Application app(qt_argc, argv);
-    start_messages().started = true;
-    for (const QString& line : std::exchange(start_messages().kept, {})) write_line(line);
+    {
+        const std::lock_guard lock(messages().mutex);
+        messages().started = true;
+        for (const QString& line : std::exchange(messages().kept, {})) write_line(line);
+    }
+    // Made before the exit guard, so that the guard runs before the windows' destructor.
+    (void)forms();
+    static const bool guarded = std::atexit(leave_at_exit) == 0;
+    (void)guarded;
+    messages().in_run = true;
+    if (!bus_check.answered()) {
+        write_line(QStringLiteral("%1: erişilebilirlik veri yolu yanıt vermiyor, program ekran okuyucu "
+                                  "bağlantısı olmadan sürüyor.")
+                       .arg(QString::fromLocal8Bit(messages().program)));
+        AccessibilityBusCheck::keep_bridge_off();
+    }
     // Who the program is to the desktop: its entry, and the icon built into it.
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(desktop_name.data(), qsizetype(desktop_name.size())));
     prepare_application();
     give_icon_once_painted(widget_of(start(startup)));
+    messages().looping = true;
     const int code = QApplication::exec();
+    messages().looping = false;
+    messages().in_run = false;
     unload_all();
     if (QGuiApplication::platformName() == QLatin1String("wayland")) leave_without_teardown(code);
     return code;
+}
+
+}  // namespace
+
+int run(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
+    try {
+        return run_program(argc, argv, startup, desktop_name);
+    } catch (const std::bad_alloc&) {
+        // Out of memory before the event loop (which reports it in a message box): at start-up.
+        end_with(no_memory_line(), {});
+    }
 }
 
 Form& start(const Window& startup) {

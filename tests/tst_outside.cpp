@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -168,6 +171,123 @@ bool cylinder_shown(const QString& file) {
         if (dumped_pixel(file, QPoint(x, 266)) == QRgb(0)) return true;
     return false;
 }
+
+// How a desktop fails under a program, in the table of a_failing_desktop_*.
+enum class Failure { XServer, Weston, Launcher, Registry, RegistryUnasked, TightMemory, EnoughMemory };
+
+QString xdotool_on(const QProcessEnvironment& env, const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    xdotool.waitForFinished(10000);
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// Waits for a shown window whose name matches; empty after 10 s without one.
+QString window_on(const QProcessEnvironment& env, const QString& title) {
+    return xdotool_on(env, {QStringLiteral("search"), QStringLiteral("--sync"),
+                            QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
+}
+
+// "click x y" (pixels on the screen), "keys k ..." (one after another), "window TITLE" (until
+// it shows), "wait MS" (into an animation or a draw).
+void act(const QProcessEnvironment& env, const QStringList& actions) {
+    for (const QString& action : actions) {
+        const QStringList words = action.split(u' ');
+        if (words[0] == QLatin1String("click")) {
+            xdotool_on(env, {QStringLiteral("mousemove"), words[1], words[2], QStringLiteral("click"),
+                             QStringLiteral("1")});
+        } else if (words[0] == QLatin1String("keys")) {
+            for (const QString& key : words.mid(1)) {
+                xdotool_on(env, {QStringLiteral("key"), key});
+                QTest::qWait(100);
+            }
+        } else if (words[0] == QLatin1String("window")) {
+            QVERIFY2(!window_on(env, words.mid(1).join(u' ')).isEmpty(), qPrintable(action));
+        } else if (words[0] == QLatin1String("wait")) {
+            QTest::qWait(words[1].toInt());
+        }
+        QTest::qWait(200);
+    }
+}
+
+// An X server of its own, to be killed under the program: Xvfb on a display it picks itself.
+QString start_x_server(QProcess& server) {
+    server.start(
+        QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+         QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server.waitForReadyRead(10000)) return {};
+    return u':' + QString::fromLatin1(server.readLine()).trimmed();
+}
+
+// weston nested in the test X server, with its socket in the folder; the X window of its
+// output, or 0.
+WId start_weston(QProcess& weston, const QString& folder) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    weston.setProcessEnvironment(env);
+    weston.setProcessChannelMode(QProcess::MergedChannels);
+    weston.setStandardOutputFile(folder + QStringLiteral("/weston.out"));
+    const QString log = folder + QStringLiteral("/weston.log");
+    weston.start(
+        QStringLiteral("weston"),
+        {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
+         QStringLiteral("--shell=kiosk-shell.so"), QStringLiteral("--idle-time=0"),
+         QStringLiteral("--socket=outside"), QStringLiteral("--log=") + log, QStringLiteral("--no-config"),
+         QStringLiteral("--width=600"), QStringLiteral("--height=500")});
+    if (!weston.waitForStarted(5000)) return 0;
+    static const QRegularExpression kWindowLine(QStringLiteral("x11 output \\d+x\\d+, window id (\\d+)"));
+    QElapsedTimer waited;
+    waited.start();
+    while (weston.state() == QProcess::Running && waited.elapsed() < 15000) {
+        QFile file(log);
+        if (QFileInfo::exists(folder + QStringLiteral("/outside")) && file.open(QIODevice::ReadOnly))
+            if (const auto match = kWindowLine.match(QString::fromUtf8(file.readAll())); match.hasMatch())
+                return match.captured(1).toULongLong();
+        QTest::qWait(50);
+    }
+    return 0;
+}
+
+// Whether weston shows a window on its black output: a line of it across the middle.
+bool weston_shows_a_window(WId output, const QString& folder) {
+    const QString file = folder + QStringLiteral("/output.png");
+    if (QProcess::execute(QStringLiteral(PROGRAMS_DIR "/screenshot"), {QString::number(output), file}) != 0)
+        return false;
+    const QImage image(file);
+    int lit = 0;
+    for (int x = 0; x < image.width(); ++x) lit += (image.pixel(x, image.height() / 2) & 0xFFFFFF) != 0;
+    return lit >= 100;
+}
+
+// Run inside a session bus of its own (dbus-run-session): starts the accessibility bus and its
+// registry, turns accessibility on or off, stops the bus launcher or the registry (ours: the
+// owners of their names on these buses), says "starting", runs the program (for 30 s at most,
+// should the test give up on it) with its error output to a file, and lets the stopped process
+// go on again.
+constexpr char kFrozenBusScript[] = R"sh(
+pid_of() {  # the process that owns a name on a bus
+    dbus-send --bus="$1" --dest=org.freedesktop.DBus --print-reply=literal /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:"$2" | awk '{ print $2 }'
+}
+address=$(dbus-send --session --dest=org.a11y.Bus --print-reply=literal /org/a11y/bus org.a11y.Bus.GetAddress)
+address=$(echo $address)
+dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:$4 >/dev/null
+dbus-send --bus="$address" --dest=org.a11y.atspi.Registry --print-reply /org/a11y/atspi/registry \
+    org.freedesktop.DBus.Peer.Ping >/dev/null
+case $3 in
+    launcher) stopped=$(pid_of "$DBUS_SESSION_BUS_ADDRESS" org.a11y.Bus) ;;
+    registry) stopped=$(pid_of "$address" org.a11y.atspi.Registry) ;;
+esac
+[ -n "$stopped" ] || { echo "no $3 to stop"; exit 3; }
+trap 'kill -CONT "$stopped"' EXIT
+kill -STOP "$stopped"
+echo starting
+timeout 30 "$1" 2>"$2"
+)sh";
 
 }  // namespace
 
@@ -431,6 +551,88 @@ private slots:
     }
 
     // The X server goes away in the middle of the animation: the program ends at once, status 1.
+    // One table of how a desktop fails under a program, in the states it may be in: the display
+    // server dies (the X server, or weston), the accessibility bus is frozen (its launcher or
+    // its registry stopped before the program starts), memory is tight (an address-space
+    // limit). A lost display ends the program at once, with a Turkish line first, then Qt's,
+    // and status 1; with a frozen bus the program shows and answers as ever, without a
+    // screen reader; with too little memory it ends as without a display.
+    void a_failing_desktop_ends_or_goes_on_data() {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("actions");  // before the failure; with a frozen bus, the end
+        const auto x = Failure::XServer;
+        QTest::newRow("X server killed: rotovane just started") << x << "rotovane"
+                                                                << "^Form1$" << QStringList{};
+        QTest::newRow("X server killed: headloss just started") << x << "headloss"
+                                                                << "headloss Hesab" << QStringList{};
+        QTest::newRow("X server killed: Vedovez just started") << x << "Vedovez"
+                                                               << "SAYISAL LOTO" << QStringList{};
+        QTest::newRow("X server killed: fourops just started, its first box focused")
+            << x << "fourops"
+            << "^Form1$" << QStringList{};
+        QTest::newRow("X server killed: headloss after a click into a box")
+            << x << "headloss"
+            << "headloss Hesab" << QStringList{"click 228 28"};
+        QTest::newRow("X server killed: fourops with its Sıfıra bölme box up")
+            << x << "fourops"
+            << "^Form1$"
+            << QStringList{"keys ctrl+a 1 Tab Tab Tab Tab space Tab ctrl+a 0 Tab Tab Return",
+                           "window ^Hata$"};
+        QTest::newRow("X server killed: rotovane with its help window open")
+            << x << "rotovane"
+            << "^Form1$" << QStringList{"click 40 72", "window ^Yardım$"};
+        QTest::newRow("X server killed: rotovane in the middle of its animation")
+            << x << "rotovane"
+            << "^Form1$" << QStringList{"click 40 24", "wait 1000"};
+        QTest::newRow("X server killed: Vedovez in the middle of a draw")
+            << x << "Vedovez"
+            << "SAYISAL LOTO" << QStringList{"click 152 216", "wait 300"};
+        struct Ending {
+            const char* program;
+            const char* title;
+            const char* end;  // a click on the button that ends it
+        };
+        const Ending endings[] = {{"rotovane", "^Form1$", "click 120 24"},
+                                  {"headloss", "headloss Hesab", "click 228 136"},
+                                  {"Vedovez", "SAYISAL LOTO", "click 248 216"},
+                                  {"fourops", "^Form1$", "click 368 208"}};
+        for (const Ending& e : endings)
+            QTest::addRow("weston killed: %s", e.program)
+                << Failure::Weston << e.program << "" << QStringList{};
+        for (const Ending& e : endings)
+            QTest::addRow("accessibility bus launcher stopped: %s", e.program)
+                << Failure::Launcher << e.program << e.title << QStringList{e.end};
+        for (const Ending& e : endings)
+            QTest::addRow("accessibility registry stopped: %s", e.program)
+                << Failure::Registry << e.program << e.title << QStringList{e.end};
+        // Accessibility off, while the bus service names the bus on the X display: Qt's bridge
+        // connects to it, but stays off and never waits for the registry.
+        for (const Ending& e : endings)
+            QTest::addRow("accessibility registry stopped, accessibility off: %s", e.program)
+                << Failure::RegistryUnasked << e.program << e.title << QStringList{e.end};
+        for (const Ending& e : endings)
+            QTest::addRow("address space of 100000 KB: %s", e.program)
+                << Failure::TightMemory << e.program << e.title << QStringList{};
+        for (const Ending& e : endings)
+            QTest::addRow("address space of 2 GB: %s", e.program)
+                << Failure::EnoughMemory << e.program << e.title << QStringList{};
+    }
+    void a_failing_desktop_ends_or_goes_on() {
+        QFETCH(Failure, failure);
+        QFETCH(QString, program);
+        switch (failure) {
+            case Failure::XServer: return display_lost_under(program, false);
+            case Failure::Weston: return display_lost_under(program, true);
+            case Failure::Launcher:
+            case Failure::Registry:
+            case Failure::RegistryUnasked: return frozen_bus_under(program, failure);
+            case Failure::TightMemory:
+            case Failure::EnoughMemory: return memory_limit_under(program, failure);
+        }
+    }
+
     void a_lost_display_ends_the_program() {
         QTemporaryDir screen;  // where the server keeps its screen, to be read
         QProcess server;
@@ -466,6 +668,158 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 1);
         server.waitForFinished(5000);
+    }
+
+private:
+    // The program is started on a display server of its own and brought into the row's state;
+    // then the server is killed.
+    void display_lost_under(const QString& program, bool wayland) {
+        QFETCH(QString, title);
+        QFETCH(QStringList, actions);
+        QTemporaryDir folder;
+        QProcess server;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        WId output = 0;
+        if (wayland) {
+            output = start_weston(server, folder.path());
+            QVERIFY2(output != 0, "weston did not start on the X server");
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+            env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("outside"));
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+            env.remove(QStringLiteral("DISPLAY"));
+        } else {
+            const QString display = start_x_server(server);
+            QVERIFY2(!display.isEmpty(), "Xvfb did not start");
+            env.insert(QStringLiteral("DISPLAY"), display);
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PROGRAMS_DIR "/") + program, {});
+        QVERIFY(process.waitForStarted());
+        if (wayland) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!weston_shows_a_window(output, folder.path()) && waited.elapsed() < 15000)
+                QTest::qWait(100);
+            QVERIFY2(waited.elapsed() < 15000, "weston shows no window of the program");
+        } else {
+            QVERIFY2(!window_on(env, title).isEmpty(), "no window");
+            QTest::qWait(300);
+            // With no window manager the keyboard follows the pointer: put it on the window.
+            xdotool_on(env, {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
+            act(env, actions);
+        }
+        QCOMPARE(process.state(), QProcess::Running);
+        QElapsedTimer since;
+        since.start();
+        server.kill();
+        QVERIFY(process.waitForFinished(10000));
+        const qint64 ms = since.elapsed();
+        server.waitForFinished(5000);
+        qInfo("%s ended %lld ms after its display server", qPrintable(program), ms);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n');
+        QCOMPARE(lines.first(), program + QStringLiteral(": pencere sistemiyle bağlantı koptu."));
+        QVERIFY2(lines.size() >= 2 && lines[1].contains(QLatin1String("connection")),
+                 qPrintable(lines.join(u'|')));
+        QVERIFY2(ms < 1000, "the program went on without its display");
+    }
+
+    // The program starts in a session whose accessibility bus does not answer: its window shows
+    // within 3 s, the program says once that it goes on without a screen reader, and the
+    // button that ends it is answered at once. With accessibility off there is nothing to say.
+    void frozen_bus_under(const QString& program, Failure failure) {
+        QFETCH(QString, title);
+        QFETCH(QStringList, actions);
+        for (const char* tool : {"dbus-run-session", "dbus-send"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+        QTemporaryDir folder;
+        const QString errors = folder.filePath(QStringLiteral("errors"));
+        QProcess session;
+        session.start(
+            QStringLiteral("dbus-run-session"),
+            {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QString::fromLatin1(kFrozenBusScript), QStringLiteral("sh"),
+             QStringLiteral(PROGRAMS_DIR "/") + program, errors,
+             failure == Failure::Launcher ? QStringLiteral("launcher") : QStringLiteral("registry"),
+             failure == Failure::RegistryUnasked ? QStringLiteral("false") : QStringLiteral("true")});
+        QVERIFY(session.waitForStarted());
+        QElapsedTimer since;
+        since.start();
+        // The services the bus starts write to the same output: the script's word follows.
+        QString said;
+        while (said != QLatin1String("starting") && since.elapsed() < 30000) {
+            if (session.canReadLine())
+                said = QString::fromUtf8(session.readLine()).trimmed();
+            else if (session.state() == QProcess::Running)
+                session.waitForReadyRead(100);
+            else
+                break;
+        }
+        QVERIFY2(said == QLatin1String("starting"),
+                 qPrintable(said + QString::fromLocal8Bit(session.readAllStandardError()).right(500)));
+        since.restart();
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const bool shown = !window_on(env, title).isEmpty();
+        const qint64 shown_ms = since.elapsed();
+        QTest::qWait(300);
+        since.restart();
+        act(env, actions);
+        const bool ended = session.state() == QProcess::NotRunning || session.waitForFinished(10000);
+        const qint64 ended_ms = since.elapsed();
+        if (!ended) {
+            session.kill();
+            session.waitForFinished(5000);
+        }
+        qInfo("%s: window after %lld ms, ended %lld ms after its end was clicked", qPrintable(program),
+              shown_ms, ended_ms);
+        QVERIFY2(shown && shown_ms < 3000, "the window did not show within 3 s");
+        QVERIFY2(ended && ended_ms < 5000, "the program did not answer its click within 5 s");
+        QCOMPARE(session.exitCode(), 0);
+        if (failure == Failure::RegistryUnasked) return;
+        QFile file(errors);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0),
+                 program + QStringLiteral(": erişilebilirlik veri yolu yanıt vermiyor, program "
+                                          "ekran okuyucu bağlantısı olmadan sürüyor."));
+    }
+
+    // Under an address-space limit too small to start, the program ends within 5 s, status 1,
+    // with its Turkish line before Qt's; under one large enough it runs.
+    void memory_limit_under(const QString& program, Failure failure) {
+        QFETCH(QString, title);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves more address space than any limit allows");
+#endif
+        const rlim_t limit = failure == Failure::TightMemory ? rlim_t(100000) * 1024 : rlim_t(2) << 30;
+        QProcess process;
+        process.setChildProcessModifier([limit] {
+            const rlimit address_space{limit, limit};
+            setrlimit(RLIMIT_AS, &address_space);
+        });
+        QElapsedTimer since;
+        since.start();
+        process.start(QStringLiteral(PROGRAMS_DIR "/") + program, {});
+        QVERIFY(process.waitForStarted());
+        if (failure == Failure::EnoughMemory) {
+            QVERIFY2(!window_on(QProcessEnvironment::systemEnvironment(), title).isEmpty(), "no window");
+            QCOMPARE(process.state(), QProcess::Running);
+            process.kill();
+            process.waitForFinished(5000);
+            return;
+        }
+        const bool ended = process.waitForFinished(5000);
+        qInfo("%s ended %lld ms after its start", qPrintable(program), since.elapsed());
+        if (!ended) process.kill();
+        QVERIFY2(ended, "the program did not end within 5 s");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n');
+        QVERIFY2(lines.first().startsWith(program + QStringLiteral(": ")), qPrintable(lines.join(u'|')));
     }
 };
 

@@ -1,0 +1,187 @@
+#include "runtime/bus_check.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QThread>
+#include <QVariantMap>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+namespace rt {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A bus that works answers in a few milliseconds; a window may come this much later than
+// usual when it does not.
+constexpr auto kDeadline = std::chrono::milliseconds(400);
+
+// The check's own connections, apart from the ones Qt's bridge makes.
+const QString kSessionConnection = QStringLiteral("rt_bus_check_session");
+const QString kAccessibilityConnection = QStringLiteral("rt_bus_check_a11y");
+
+const QString kBusService = QStringLiteral("org.a11y.Bus");
+const QString kBusPath = QStringLiteral("/org/a11y/bus");
+const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
+
+class Asker {
+public:
+    explicit Asker(Clock::time_point deadline) : deadline_(deadline) {}
+
+    bool in_time() const { return Clock::now() < deadline_; }
+
+    // The reply, or an error when none came before the deadline.
+    QDBusMessage call(const QDBusConnection& bus, const QDBusMessage& message) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+        return bus.call(message, QDBus::Block,
+                        int(std::max<std::chrono::milliseconds::rep>(1, left.count())));
+    }
+
+    // Whether the name has an owner on this bus (the bus daemon answers that itself).
+    std::optional<bool> has_owner(const QDBusConnection& bus, const QString& name) const {
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+        ask << name;
+        const QDBusMessage reply = call(bus, ask);
+        if (!answered(reply)) return std::nullopt;
+        return reply.arguments().value(0).toBool();
+    }
+
+    static bool answered(const QDBusMessage& reply) {
+        return reply.type() == QDBusMessage::ReplyMessage ||
+               (reply.type() == QDBusMessage::ErrorMessage &&
+                reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply") &&
+                reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.Timeout"));
+    }
+
+private:
+    Clock::time_point deadline_;
+};
+
+// The bridge registers the program with the registry, and waits for its answer.
+bool registry_answers(const QString& address, const Asker& asker) {
+    bool answered = true;
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(address, kAccessibilityConnection);
+        if (bus.isConnected()) {  // else the bridge finds no bus either, at once
+            const std::optional<bool> running = asker.has_owner(bus, kRegistry);
+            answered = running.has_value();
+            if (running.value_or(false))
+                answered = Asker::answered(asker.call(
+                    bus, QDBusMessage::createMethodCall(kRegistry, QStringLiteral("/org/a11y/atspi/registry"),
+                                                        QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                        QStringLiteral("Ping"))));
+        }
+    }
+    QDBusConnection::disconnectFromBus(kAccessibilityConnection);
+    return answered;
+}
+
+// The bridge asks the session bus whether the accessibility bus service runs, then asks the
+// service whether a screen reader listens, and where the bus is.
+bool session_answers(const QString& address, const Asker& asker) {
+    const QDBusConnection session = QDBusConnection::connectToBus(address, kSessionConnection);
+    auto answers = [&]() {
+        if (!session.isConnected()) return true;  // the bridge cannot reach it either
+        const std::optional<bool> running = asker.has_owner(session, kBusService);
+        if (!running) return false;
+        if (!*running) return true;
+        QDBusMessage ask = QDBusMessage::createMethodCall(kBusService, kBusPath,
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("GetAll"));
+        ask << QStringLiteral("org.a11y.Status");
+        const QDBusMessage status = asker.call(session, ask);
+        if (!Asker::answered(status)) return false;
+        const QVariantMap properties = qdbus_cast<QVariantMap>(status.arguments().value(0));
+        const bool enabled = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") ||
+                             properties.value(QStringLiteral("ScreenReaderEnabled")).toBool() ||
+                             properties.value(QStringLiteral("IsEnabled")).toBool();
+        if (!enabled) return true;  // the bridge stays off the accessibility bus
+        const QDBusMessage address = asker.call(
+            session,
+            QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("GetAddress")));
+        if (!Asker::answered(address)) return false;
+        return registry_answers(address.arguments().value(0).toString(), asker);
+    };
+    const bool answered = answers();
+    QDBusConnection::disconnectFromBus(kSessionConnection);
+    return answered;
+}
+
+}  // namespace
+
+struct AccessibilityBusCheck::State {
+    Clock::time_point deadline;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool answered = false;
+};
+
+void AccessibilityBusCheck::start() {
+    // Qt's bridge takes a bus named here over any other.
+    const QString named = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
+    // The session bus by its address, as libdbus finds it: asked for by kind, libdbus would keep
+    // that address for Qt's own connection, which keep_bridge_off could then not turn away.
+    QString session = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
+        session.isEmpty() && QFileInfo(socket).exists())
+        session = QStringLiteral("unix:path=") + socket;
+    if (named.isEmpty() && session.isEmpty()) return;  // no bus: the bridge does nothing
+    // Qt takes the first thread that uses it for the main thread: this one, not the asker.
+    (void)QThread::currentThread();
+    state_ = std::make_shared<State>();
+    state_->deadline = Clock::now() + kDeadline;
+    try {
+        asker_ = std::thread([state = state_, named, session] {
+            const Asker asker(state->deadline);
+            bool answered =
+                named.isEmpty() ? session_answers(session, asker) : registry_answers(named, asker);
+            answered = answered && asker.in_time();
+            const std::lock_guard lock(state->mutex);
+            state->done = true;
+            state->answered = answered;
+            state->finished.notify_all();
+        });
+    } catch (const std::system_error&) {
+        state_.reset();  // no thread to ask with: Qt's bridge asks as it always has
+    }
+}
+
+bool AccessibilityBusCheck::answered() {
+    if (!state_) return true;
+    std::unique_lock lock(state_->mutex);
+    state_->finished.wait_until(lock, state_->deadline, [this] { return state_->done; });
+    return state_->done && state_->answered;
+}
+
+void AccessibilityBusCheck::keep_bridge_off() {
+    // The bridge finds no session bus (an address of no known kind fails at once), so it
+    // neither asks the accessibility bus service nor looks for the bus itself.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    qunsetenv("AT_SPI_BUS_ADDRESS");
+}
+
+AccessibilityBusCheck::~AccessibilityBusCheck() {
+    if (!asker_.joinable()) return;
+    bool done = false;
+    {
+        const std::lock_guard lock(state_->mutex);
+        done = state_->done;
+    }
+    // A bus that never answers keeps the thread waiting; it ends with the program.
+    if (done)
+        asker_.join();
+    else
+        asker_.detach();
+}
+
+}  // namespace rt

@@ -1,0 +1,37 @@
+#pragma once
+
+// Whether the desktop's accessibility bus answers, asked before Qt's screen-reader bridge
+// starts. The bridge asks the same questions on the main thread as the first window is made,
+// each with D-Bus's timeout of 25 s: a stopped bus service would keep the window from showing
+// for 50 s, a stopped registry would freeze it for 25 s. This asks them on a thread of its
+// own, against a short deadline. It does not connect a screen reader; Qt's bridge does.
+
+#include <memory>
+#include <thread>
+
+namespace rt {
+
+class AccessibilityBusCheck {
+public:
+    AccessibilityBusCheck() = default;
+    AccessibilityBusCheck(const AccessibilityBusCheck&) = delete;
+    AccessibilityBusCheck& operator=(const AccessibilityBusCheck&) = delete;
+    ~AccessibilityBusCheck();
+
+    // Starts asking; before the application object is made, which takes longer than the
+    // answers of a bus that works.
+    void start();
+    // Waits for the answers, at most until the deadline: false when a part of the bus that Qt's
+    // bridge would wait for has not answered. True when nothing could be asked.
+    bool answered();
+
+    // Keeps Qt's bridge away from the desktop's buses for the rest of the run; before its start.
+    static void keep_bridge_off();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::thread asker_;
+};
+
+}  // namespace rt
