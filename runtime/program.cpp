@@ -170,9 +170,13 @@ void handle_message(QtMsgType type, const QMessageLogContext& context, const QSt
         m.kept << qFormatLogMessage(type, context, message);
         return;
     }
-    // Qt's own reason is its first sentence; what follows is advice for developers.
+    // Qt's fatal message when no platform plugin starts (worded so in 6.4 and 6.8) gives its
+    // reason, then advice for developers: "Reinstalling the application may fix this problem.",
+    // and the plugins it has. The reason is what comes before the advice; a message worded
+    // otherwise is given whole.
+    const qsizetype advice = message.indexOf(QLatin1String("Reinstalling the application"));
     end_with(QStringLiteral("pencere sistemine bağlanılamadı, program başlatılamıyor."),
-             message.section(u'.', 0, 0).trimmed() + u'.');
+             (advice > 0 ? message.left(advice) : message).trimmed());
 }
 
 // A library that ends the program with exit() while the application object stands (Xlib's
@@ -227,10 +231,13 @@ void give_icon_once_painted(QWidget* main) {
     main->installEventFilter(filter);
 }
 
-// Qt's Wayland client can hang for good as it takes its connection down: its reading thread
-// may be left waiting for a read the main thread prepared just before, and the program lingers
-// with its windows gone. By now they are closed, so the program leaves without that teardown;
-// the compositor lets go of what a client held once its connection ends.
+// Qt's Wayland client can hang for good as it takes its connection down (~QWaylandDisplay):
+// its event thread may leave without cancelling a read the main thread prepared just before,
+// and the frame thread then waits in wl_display_read_events for ever, the program lingering
+// with its windows gone. Seen on a loaded machine with Qt 6.4.2 and 6.8.2; the code is the same
+// in Qt's Wayland client today and no release is known to mend it, so this holds for every
+// version. By now the windows are closed, so the program leaves without that teardown; the
+// compositor lets go of what a client held once its connection ends.
 [[noreturn]] void leave_without_teardown(int code) {
     std::fflush(nullptr);
     std::_Exit(code);
