@@ -26,6 +26,52 @@ struct Utterance {
     QString text;
 };
 
+// Orca may say one thing in several utterances (Orca 48 tells a notification's role word apart
+// from its text): a pattern is matched against each run of up to this many consecutive
+// utterances, joined by blanks.
+constexpr qsizetype kJoined = 3;
+
+// Where a pattern was heard: the run's first and last utterance and its joined text.
+struct Heard {
+    qsizetype first = -1;
+    qsizetype last = -1;
+    QString text;
+    explicit operator bool() const { return first >= 0; }
+};
+
+// The run from `from` on that matches and ends first; the shortest such run.
+Heard find_heard(const QList<Utterance>& said, const QRegularExpression& pattern, qsizetype from = 0) {
+    for (qsizetype last = from; last < said.size(); ++last) {
+        QString text;
+        for (qsizetype first = last; first >= std::max(from, last - kJoined + 1); --first) {
+            text = first == last ? said[last].text : said[first].text + u' ' + text;
+            if (pattern.match(text).hasMatch()) return {first, last, text};
+        }
+    }
+    return {};
+}
+
+// How many times the pattern was heard, no utterance counted in two.
+qsizetype count_heard(const QList<Utterance>& said, const QString& pattern) {
+    const QRegularExpression re(pattern);
+    qsizetype count = 0;
+    for (Heard h = find_heard(said, re); h; h = find_heard(said, re, h.last + 1)) ++count;
+    return count;
+}
+
+// The version of Orca installed, as (major, minor).
+std::pair<int, int> orca_version() {
+    static const std::pair<int, int> version = [] {
+        QProcess orca;
+        orca.start(QStringLiteral("orca"), {QStringLiteral("--version")});
+        orca.waitForFinished(20000);
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)\\.(\\d+)"))
+                                              .match(QString::fromLocal8Bit(orca.readAllStandardOutput()));
+        return m.hasMatch() ? std::pair{m.captured(1).toInt(), m.captured(2).toInt()} : std::pair{0, 0};
+    }();
+    return version;
+}
+
 // How to start a process in a PID namespace of its own here, if at all.
 QStringList namespace_prefix() {
     static const QStringList prefix = [] {
@@ -230,9 +276,7 @@ public:
         QElapsedTimer since;
         since.start();
         while (since.elapsed() < timeout_ms) {
-            const QList<Utterance> said = speech();
-            for (qsizetype i = from; i < said.size(); ++i)
-                if (pattern.match(said[i].text).hasMatch()) return true;
+            if (find_heard(speech(), pattern, from)) return true;
             QTest::qWait(100);
         }
         return false;
@@ -247,12 +291,6 @@ private:
 
 QString joined(const QList<Utterance>& said) { return Desktop::texts(said).join(QStringLiteral(" | ")); }
 
-qsizetype count_matching(const QList<Utterance>& said, const QString& pattern) {
-    const QRegularExpression re(pattern);
-    return std::count_if(said.begin(), said.end(),
-                         [&](const Utterance& u) { return re.match(u.text).hasMatch(); });
-}
-
 }  // namespace
 
 class OrcaTest : public QObject {
@@ -263,7 +301,7 @@ private slots:
         for (const char* tool : {"orca", "Xvfb", "dbus-daemon", "xdotool", "setxkbmap"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
-        qInfo("Orca runs %s",
+        qInfo("Orca %d.%d runs %s", orca_version().first, orca_version().second,
               namespace_prefix().isEmpty() ? "without a PID namespace" : "in a PID namespace");
     }
 
@@ -282,7 +320,10 @@ private slots:
         QTest::newRow("headloss: Tab through the boxes")
             << "headloss"
             << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "Tab"}
-            << QStringList{"^Su hızı", "^1\\.0 ", "^Toplam kısi", "^5 ", "^Yerel basınç düşümü", "^Hesapla"}
+            << QStringList{"^Su hızı", "^1\\.0 ", "^Toplam kısi", "^5 ",
+                           // The result box by its label (Orca 43) or by its name (Orca 48).
+                           "^(Yerel basınç düşümü \\( Z \\)|Sonuç: yerel basınç düşümü \\(mmSS\\)) ?:? metin",
+                           "^Hesapla"}
             << QStringList{"[Ss]eçim.* kaldırıldı", "[Ss]eçimi? (silindi|kaldırıldı)"};
         QTest::newRow("fourops: division by zero")
             << "fourops"
@@ -312,30 +353,28 @@ private slots:
         desktop.wait_for_speech(QRegularExpression(heard.last()), 8000, from);
         QTest::qWait(1000);
         const QList<Utterance> said = desktop.speech().mid(from);
+        qInfo("Orca said: %s", qPrintable(joined(said)));
         qsizetype at = 0;
         for (const QString& pattern : heard) {
-            const QRegularExpression re(pattern);
-            while (at < said.size() && !re.match(said[at].text).hasMatch()) ++at;
-            QVERIFY2(at < said.size(),
-                     qPrintable(pattern + QStringLiteral(" not heard in: ") + joined(said)));
-            ++at;
+            const Heard h = find_heard(said, QRegularExpression(pattern), at);
+            QVERIFY2(h, qPrintable(pattern + QStringLiteral(" not heard in: ") + joined(said)));
+            at = h.last + 1;
         }
         for (const QString& pattern : not_heard)
-            QVERIFY2(count_matching(said, pattern) == 0,
+            QVERIFY2(count_heard(said, pattern) == 0,
                      qPrintable(pattern + QStringLiteral(" heard in: ") + joined(said)));
         if (QTest::currentDataTag() == QLatin1String("headloss: Tab through the boxes")) {
             // Each value once: the select-all of Tab is not told apart from the focus.
-            QCOMPARE(count_matching(said, QStringLiteral("^1\\.0 ")), 1);
-            QCOMPARE(count_matching(said, QStringLiteral("^5 ")), 1);
+            QCOMPARE(count_heard(said, QStringLiteral("^1\\.0 ")), 1);
+            QCOMPARE(count_heard(said, QStringLiteral("^5 ")), 1);
         }
         if (QTest::currentDataTag() == QLatin1String("Vedovez: the draw")) {
-            QCOMPARE(count_matching(said, QStringLiteral("^bildirim \\d")), 1);
+            QCOMPARE(count_heard(said, QStringLiteral("^bildirim \\d")), 1);
+            const Heard draw = find_heard(said, QRegularExpression(heard.first()));
             const QRegularExpression numbers(QStringLiteral("\\d+"));
             QList<int> drawn;
-            for (const QString& utterance : Desktop::texts(said))
-                if (utterance.startsWith(QLatin1String("bildirim ")))
-                    for (auto it = numbers.globalMatch(utterance); it.hasNext();)
-                        drawn << it.next().captured().toInt();
+            for (auto it = numbers.globalMatch(draw.text); it.hasNext();)
+                drawn << it.next().captured().toInt();
             QCOMPARE(drawn.size(), 12);
             QList<int> sorted = drawn.mid(0, 6);
             std::sort(sorted.begin(), sorted.end());
@@ -354,12 +393,16 @@ private slots:
                  "Orca did not tell the window");
         const qsizetype from = desktop.speech().size();
         desktop.press({"Tab", "Tab", "KP_Enter"});
-        QVERIFY(desktop.wait_for_speech(QRegularExpression(QStringLiteral("^Çıkarma \\(-\\) radyo")), 5000,
-                                        from));
+        const bool told = desktop.wait_for_speech(
+            QRegularExpression(QStringLiteral("^Çıkarma \\(-\\)( seçili değil)? radyo")), 5000, from);
+        QVERIFY2(told, qPrintable(joined(desktop.speech().mid(from))));
         QTest::qWait(500);
         const QList<Utterance> said = desktop.speech().mid(from);
-        QEXPECT_FAIL("", "Qt's accessibility bridge has no member-of relation to give", Continue);
-        QVERIFY2(count_matching(said, QStringLiteral("2 / 4")) == 1, qPrintable(joined(said)));
+        qInfo("Orca said: %s", qPrintable(joined(said)));
+        // Orca 43 takes the place from a member-of relation only; Orca 48 finds it without.
+        if (orca_version().first < 48)
+            QEXPECT_FAIL("", "Qt's accessibility bridge has no member-of relation to give", Continue);
+        QVERIFY2(count_heard(said, QStringLiteral("2 / 4")) == 1, qPrintable(joined(said)));
     }
 
     // The keypad's decimal key types the decimal point whatever the layout sends from it: the
@@ -403,10 +446,14 @@ private slots:
         const qsizetype from = desktop.speech().size();
         desktop.press(keys);
         desktop.wait_for_speech(QRegularExpression(QStringLiteral("\\(mmSS\\): ")), 5000, from);
+        qInfo("Orca said: %s", qPrintable(joined(desktop.speech().mid(from))));
         // Qt's bridge (6.4 to 6.8) tells the accessibility bus no NumLock with a key: Orca takes
         // the keypad's keys for its own commands then (this one for KP_Delete, its Find).
-        QEXPECT_FAIL("", "Qt's accessibility bridge passes no NumLock state; Orca keeps the key", Continue);
-        QVERIFY2(count_matching(desktop.speech().mid(from), QStringLiteral("\\(mmSS\\): 312\\.50")) == 1,
+        // Orca 48 reads NumLock itself.
+        if (orca_version().first < 48)
+            QEXPECT_FAIL("", "Qt's accessibility bridge passes no NumLock state; Orca keeps the key",
+                         Continue);
+        QVERIFY2(count_heard(desktop.speech().mid(from), QStringLiteral("\\(mmSS\\): 312\\.50")) == 1,
                  qPrintable(joined(desktop.speech().mid(from))));
     }
 
@@ -425,8 +472,9 @@ private slots:
                                                  << "Form1" << 4000 << "^Çalış"
                                                  << "Animasyon başladı"
                                                  << "Animasyon bitti" << 32000;
+        // A draw lasts 4 to 190 ms (a(3) × 100000 steps), longer when a number repeats.
         QTest::newRow("Vedovez: a draw") << "Vedovez"
-                                         << "SAYISAL LOTO" << 300 << "^Çevir"
+                                         << "SAYISAL LOTO" << 40 << "^Çevir"
                                          << "^bildirim \\d"
                                          << "^bildirim \\d" << 10000;
     }
@@ -449,22 +497,19 @@ private slots:
         desktop.run(QStringLiteral("xdotool"), {"key", "KP_Enter"});
         QVERIFY2(desktop.wait_for_speech(QRegularExpression(answer), 5000, before_key),
                  qPrintable(joined(desktop.speech().mid(from))));
-        QTime answered;
-        for (const Utterance& u : desktop.speech().mid(before_key))
-            if (QRegularExpression(answer).match(u.text).hasMatch()) {
-                answered = u.at;
-                break;
-            }
-        const int ms = pressed.msecsTo(answered);
+        const QList<Utterance> since_key = desktop.speech().mid(before_key);
+        const int ms = pressed.msecsTo(since_key[find_heard(since_key, QRegularExpression(answer)).first].at);
         qInfo("Orca answered KP_Enter %d ms after it was pressed, %d ms into the handler", ms, into_ms);
         QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
-        QVERIFY2(desktop.wait_for_speech(QRegularExpression(ended), ends_within_ms, before_key),
+        // A short draw may have ended before the key.
+        QVERIFY2(desktop.wait_for_speech(QRegularExpression(ended), ends_within_ms, from),
                  qPrintable(joined(desktop.speech().mid(from))));
         // Long enough for a second run to have begun, had the key reached the program.
         QTest::qWait(3000);
         const QList<Utterance> said = desktop.speech().mid(from);
-        QVERIFY2(count_matching(said, started) == 1, qPrintable(joined(said)));
-        if (ended != started) QVERIFY2(count_matching(said, ended) == 1, qPrintable(joined(said)));
+        qInfo("Orca said: %s", qPrintable(joined(said)));
+        QVERIFY2(count_heard(said, started) == 1, qPrintable(joined(said)));
+        if (ended != started) QVERIFY2(count_heard(said, ended) == 1, qPrintable(joined(said)));
         QCOMPARE(desktop.program().state(), QProcess::Running);
     }
 };
