@@ -1,6 +1,7 @@
 #include "runtime/form.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -213,6 +214,19 @@ private:
     }
 };
 
+// A line edit lays its text out as it is made, in the application's font and then in its
+// parent's, before it has a font of its own. Made apart while the application's font is the
+// box's, it loads no font that nothing shows.
+QLineEdit* make_line_edit(const QString& text, const QFont& font, QWidget* parent) {
+    const QFont application_font = QApplication::font();
+    QApplication::setFont(font);
+    auto* edit = new QLineEdit(text);
+    edit->setFont(font);
+    edit->setParent(parent);
+    QApplication::setFont(application_font);
+    return edit;
+}
+
 QWidget* make_control(const Control& c, QWidget* parent) {
     switch (c.kind) {
         case Kind::CommandButton: {
@@ -239,7 +253,7 @@ QWidget* make_control(const Control& c, QWidget* parent) {
                 edit->setPlainText(text);
                 box = edit;
             } else {
-                auto* edit = new QLineEdit(qstring(c.text), parent);
+                auto* edit = make_line_edit(qstring(c.text), make_font(c.font), parent);
                 edit->installEventFilter(new KeypadDecimalPoint(edit));
                 edit->setAlignment(alignment_of(c.alignment));
                 edit->setCursorPosition(0);

@@ -1,19 +1,26 @@
 #include "runtime/pacing.h"
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <thread>
 
 namespace rt {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, as the kernel's timer below
 
 struct Pacer {
     Clock::time_point deadline{};
     QEventLoop* loop = nullptr;  // the wait in progress
     bool interrupted = false;
+    int wake_up = -1;  // the kernel's timer that ends a wait; -1 until the first wait
+    QPointer<QSocketNotifier> watch;  // the event loop's watch on it
 };
 
 Pacer& pacer() {
@@ -24,11 +31,34 @@ Pacer& pacer() {
 // A deadline missed by more than this starts a new schedule (a new click, not a late picture).
 constexpr auto kScheduleSlack = std::chrono::milliseconds(20);
 
-// The event loop's timers fire to the millisecond at best; the last stretch of a wait is slept
-// precisely instead, with nothing for the loop to do so close to the next picture.
+// The event loop's own timers fire to the millisecond at best, and a loop woken early and then
+// slept to the deadline wakes twice a picture. The wait is ended by a kernel timer instead, set to
+// the deadline itself, that the loop watches like any other file: one wake-up, on time.
+bool set_wake_up(Pacer& p, Clock::time_point deadline) {
+    if (p.wake_up < 0) p.wake_up = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (p.wake_up < 0) return false;
+    if (p.watch.isNull()) {
+        p.watch = new QSocketNotifier(p.wake_up, QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(p.watch.data(), &QSocketNotifier::activated, [] {
+            Pacer& p = pacer();
+            std::uint64_t expirations = 0;
+            while (read(p.wake_up, &expirations, sizeof expirations) > 0) {
+            }
+            if (p.loop != nullptr) p.loop->quit();
+        });
+    }
+    const auto since_boot = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch());
+    itimerspec when{};
+    when.it_value.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(since_boot).count();
+    when.it_value.tv_nsec = (since_boot % std::chrono::seconds(1)).count();
+    return timerfd_settime(p.wake_up, TFD_TIMER_ABSTIME, &when, nullptr) == 0;
+}
+
+// Where the kernel timer cannot be had: the loop's precise timer to this long before the
+// deadline, the rest slept.
 constexpr auto kPreciseTail = std::chrono::milliseconds(2);
 
-// Runs the event loop until the deadline (or an interruption), then sleeps what is left.
+// Runs the event loop until the deadline (or an interruption).
 void serve_until(Clock::time_point deadline) {
     Pacer& p = pacer();
     p.interrupted = false;
@@ -36,20 +66,31 @@ void serve_until(Clock::time_point deadline) {
         std::this_thread::sleep_until(deadline);
         return;
     }
-    const auto loop_end = deadline - kPreciseTail;
     const auto now = Clock::now();
-    if (loop_end > now) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(std::chrono::duration_cast<std::chrono::milliseconds>(loop_end - now));
-        p.loop = &loop;
-        loop.exec();
-        p.loop = nullptr;
-    } else {
+    if (deadline <= now) {
         QCoreApplication::processEvents();
+        return;
+    }
+    QEventLoop loop;
+    QTimer fallback;
+    if (!set_wake_up(p, deadline)) {
+        if (deadline - kPreciseTail <= now) {
+            QCoreApplication::processEvents();
+            if (!p.interrupted) std::this_thread::sleep_until(deadline);
+            return;
+        }
+        fallback.setTimerType(Qt::PreciseTimer);
+        fallback.setSingleShot(true);
+        QObject::connect(&fallback, &QTimer::timeout, &loop, &QEventLoop::quit);
+        fallback.start(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - kPreciseTail - now));
+    }
+    p.loop = &loop;
+    loop.exec();
+    p.loop = nullptr;
+    // Left early (interrupted, or every loop told to end): the wake-up is not wanted any more.
+    if (Clock::now() < deadline && p.wake_up >= 0) {
+        const itimerspec off{};
+        timerfd_settime(p.wake_up, 0, &off, nullptr);
     }
     if (!p.interrupted) std::this_thread::sleep_until(deadline);
 }

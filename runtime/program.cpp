@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
@@ -205,11 +206,15 @@ void quit() {
 }
 
 // The program's icon, built into it one file a size (:/icon/<n>x<n>/apps/<program>.png). Each
-// is read as the PNG it is: left to guess, Qt would load every image plugin it has to ask them.
+// is read by Qt's own PNG reader alone: a reader that may guess the format asks every image
+// plugin first, and so loads them all, even when it is told the format.
 QIcon program_icon() {
     QIcon icon;
-    for (QDirIterator it(QStringLiteral(":/icon"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        icon.addPixmap(QPixmap::fromImage(QImage(it.next(), "PNG")));
+    for (QDirIterator it(QStringLiteral(":/icon"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QImageReader reader(it.next(), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -283,6 +284,15 @@ public:
     void give_focus_back() {
         xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
         sync();
+    }
+
+    // The size of the first picture of a window's icon; none while it has no icon.
+    QSize icon_size(xcb_window_t window) {
+        const QByteArray icon = property(window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
+        if (icon.size() < 8) return {};
+        uint32_t size[2] = {};
+        std::memcpy(size, icon.constData(), sizeof size);
+        return QSize(int(size[0]), int(size[1]));
     }
 
     // Every request so far has reached the server.
@@ -763,6 +773,33 @@ private slots:
                            .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_")));
         if (!differs.isEmpty()) qInfo("dark theme: %s", qPrintable(differs));
         QVERIFY2(differs.isEmpty(), "the dark theme shows through");
+    }
+
+    // The window icon, given after the first paint, is read by Qt's own PNG reader: no image
+    // plugin, nor the library behind one, is loaded for it. (headloss's window has an icon of
+    // its own from the start, which shows nothing of when the program's icon is read.)
+    void icon_read_without_image_plugins_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("rotovane") << "rotovane" << "^Form1$";
+        QTest::newRow("Vedovez") << "Vedovez" << "SAYISAL LOTO";
+        QTest::newRow("fourops") << "fourops" << "^Form1$";
+    }
+    void icon_read_without_image_plugins() {
+        QFETCH(QString, program);
+        QFETCH(QString, title);
+        std::unique_ptr<Program> run = launch(*x_, program, QRegularExpression(title));
+        QVERIFY2(run != nullptr, "the program did not start");
+        QVERIFY2(x_->pump_until(Clock::now() + after(5), [&] { return x_->icon_size(run->window).isValid(); }),
+                 "the window got no icon");
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(run->process->processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QStringList plugins;
+        for (const QByteArray& line : maps.readAll().split('\n'))
+            if (line.contains("/imageformats/") || line.contains("libjpeg"))
+                plugins << QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1));
+        plugins.removeDuplicates();
+        QVERIFY2(plugins.isEmpty(), qPrintable(plugins.join(QStringLiteral(", "))));
     }
 
     void cleanupTestCase() {

@@ -220,7 +220,9 @@ std::string read_text(const std::string& path) {
 }
 
 // What a process has used so far, from /proc: CPU (user and system, all threads), and its
-// threads with their context switches, voluntary and not (each a wake-up).
+// threads with their context switches, voluntary and not (each a wake-up). The CPU is the
+// scheduler's own sum for each thread where the kernel shows it (to the microsecond; a thread
+// that has ended is no longer counted), else the process's clock ticks (10 ms each).
 struct Usage {
     double cpu_ms = 0;
     double switches = 0;
@@ -239,10 +241,19 @@ Usage usage_of(pid_t pid) {
                     &system) == 2)
         usage.cpu_ms = double(user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
     std::vector<std::pair<long, std::string>> names;
+    double scheduled_ms = 0;
+    bool scheduled = true;
     if (DIR* tasks = opendir((dir + "/task").c_str())) {
         while (const dirent* task = readdir(tasks)) {
             if (task->d_name[0] == '.') continue;
             const std::string task_dir = dir + "/task/" + task->d_name;
+            const std::string sched = read_text(task_dir + "/sched");
+            if (const std::size_t at = sched.find("se.sum_exec_runtime"); at != std::string::npos) {
+                const std::size_t colon = sched.find(':', at);
+                scheduled_ms += colon != std::string::npos ? std::atof(sched.c_str() + colon + 1) : 0;
+            } else {
+                scheduled = false;
+            }
             const std::string status = read_text(task_dir + "/status");
             for (const char* field : {"\nvoluntary_ctxt_switches:", "\nnonvoluntary_ctxt_switches:"})
                 if (const std::size_t at = status.find(field); at != std::string::npos)
@@ -254,6 +265,7 @@ Usage usage_of(pid_t pid) {
         }
         closedir(tasks);
     }
+    if (scheduled && usage.threads > 0) usage.cpu_ms = scheduled_ms;
     std::sort(names.begin(), names.end());
     for (const auto& [id, name] : names) usage.names += (usage.names.empty() ? "" : ", ") + name;
     return usage;
