@@ -106,7 +106,8 @@ bool session_answers(const QString& address, const Asker& asker) {
                              properties.value(QStringLiteral("IsEnabled")).toBool();
         // Off, Qt 6.4's bridge stays off the accessibility bus. Qt 6.8's turns on for the bus the X
         // display names (its root window's AT_SPI_BUS, which the bus service sets to the address it
-        // gives) and registers there, waiting for the registry: seen on 6.8.2, not on 6.4.2.
+        // gives) and registers there, waiting for the registry: seen on 6.8.2, not on 6.4.2, so taken
+        // for every version after 6.4.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
         const bool on_x_bus = qEnvironmentVariableIsSet("DISPLAY");
 #else
