@@ -104,7 +104,16 @@ bool session_answers(const QString& address, const Asker& asker) {
         const bool enabled = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") ||
                              properties.value(QStringLiteral("ScreenReaderEnabled")).toBool() ||
                              properties.value(QStringLiteral("IsEnabled")).toBool();
-        if (!enabled) return true;  // the bridge stays off the accessibility bus
+        // Off, Qt 6.4's bridge stays off the accessibility bus. Qt 6.8's turns on for the bus the X
+        // display names (its root window's AT_SPI_BUS, which the bus service sets to the address it
+        // gives) and registers there, waiting for the registry: seen on 6.8.2, not on 6.4.2, so taken
+        // for every version after 6.4.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        const bool on_x_bus = qEnvironmentVariableIsSet("DISPLAY");
+#else
+        const bool on_x_bus = false;
+#endif
+        if (!enabled && !on_x_bus) return true;
         const QDBusMessage address = asker.call(
             session,
             QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("GetAddress")));
@@ -129,8 +138,7 @@ struct AccessibilityBusCheck::State {
 void AccessibilityBusCheck::start() {
     // Qt's bridge takes a bus named here over any other.
     const QString named = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
-    // The session bus by its address, as libdbus finds it: asked for by kind, libdbus would keep
-    // that address for Qt's own connection, which keep_bridge_off could then not turn away.
+    // The session bus by its address, as libdbus finds it, on a connection of the check's own.
     QString session = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     if (const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
         session.isEmpty() && QFileInfo(socket).exists())
@@ -164,10 +172,11 @@ bool AccessibilityBusCheck::answered() {
 }
 
 void AccessibilityBusCheck::keep_bridge_off() {
-    // The bridge finds no session bus (an address of no known kind fails at once), so it
-    // neither asks the accessibility bus service nor looks for the bus itself.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    qunsetenv("AT_SPI_BUS_ADDRESS");
+    // The bridge takes a bus named here over the session bus and the X display's, and connects to
+    // it at once; an address of no known kind fails at once. Turning the session bus away would
+    // not do: Qt 6.8 connects to it as the application object is made (its desktop services ask
+    // the desktop portal), and the bridge then uses that connection.
+    qputenv("AT_SPI_BUS_ADDRESS", "disabled:");
 }
 
 AccessibilityBusCheck::~AccessibilityBusCheck() {

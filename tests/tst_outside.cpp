@@ -607,8 +607,8 @@ private slots:
         for (const Ending& e : endings)
             QTest::addRow("accessibility registry stopped: %s", e.program)
                 << Failure::Registry << e.program << e.title << QStringList{e.end};
-        // Accessibility off, while the bus service names the bus on the X display: Qt's bridge
-        // connects to it, but stays off and never waits for the registry.
+        // Accessibility off, while the bus service names the bus on the X display: Qt 6.4's bridge
+        // connects to it but stays off; Qt 6.8's turns on there and would wait for the registry.
         for (const Ending& e : endings)
             QTest::addRow("accessibility registry stopped, accessibility off: %s", e.program)
                 << Failure::RegistryUnasked << e.program << e.title << QStringList{e.end};
@@ -729,7 +729,8 @@ private:
 
     // The program starts in a session whose accessibility bus does not answer: its window shows
     // within 3 s, the program says once that it goes on without a screen reader, and the
-    // button that ends it is answered at once. With accessibility off there is nothing to say.
+    // button that ends it is answered at once. With accessibility off, whether it says so
+    // depends on the Qt version (see the table).
     void frozen_bus_under(const QString& program, Failure failure) {
         QFETCH(QString, title);
         QFETCH(QStringList, actions);
