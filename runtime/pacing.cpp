@@ -19,7 +19,7 @@ struct Pacer {
     Clock::time_point deadline{};
     QEventLoop* loop = nullptr;  // the wait in progress
     bool interrupted = false;
-    int wake_up = -1;  // the kernel's timer that ends a wait; -1 until the first wait
+    int wake_up = -1;                 // the kernel's timer that ends a wait; -1 until the first wait
     QPointer<QSocketNotifier> watch;  // the event loop's watch on it
 };
 

@@ -210,7 +210,8 @@ void quit() {
 // plugin first, and so loads them all, even when it is told the format.
 QIcon program_icon() {
     QIcon icon;
-    for (QDirIterator it(QStringLiteral(":/icon"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    for (QDirIterator it(QStringLiteral(":/icon"), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
         QImageReader reader(it.next(), "png");
         reader.setAutoDetectImageFormat(false);
         icon.addPixmap(QPixmap::fromImage(reader.read()));

@@ -781,17 +781,21 @@ private slots:
     void icon_read_without_image_plugins_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("title");
-        QTest::newRow("rotovane") << "rotovane" << "^Form1$";
-        QTest::newRow("Vedovez") << "Vedovez" << "SAYISAL LOTO";
-        QTest::newRow("fourops") << "fourops" << "^Form1$";
+        QTest::newRow("rotovane") << "rotovane"
+                                  << "^Form1$";
+        QTest::newRow("Vedovez") << "Vedovez"
+                                 << "SAYISAL LOTO";
+        QTest::newRow("fourops") << "fourops"
+                                 << "^Form1$";
     }
     void icon_read_without_image_plugins() {
         QFETCH(QString, program);
         QFETCH(QString, title);
         std::unique_ptr<Program> run = launch(*x_, program, QRegularExpression(title));
         QVERIFY2(run != nullptr, "the program did not start");
-        QVERIFY2(x_->pump_until(Clock::now() + after(5), [&] { return x_->icon_size(run->window).isValid(); }),
-                 "the window got no icon");
+        QVERIFY2(
+            x_->pump_until(Clock::now() + after(5), [&] { return x_->icon_size(run->window).isValid(); }),
+            "the window got no icon");
         QFile maps(QStringLiteral("/proc/%1/maps").arg(run->process->processId()));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         QStringList plugins;
