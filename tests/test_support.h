@@ -86,6 +86,16 @@ inline void xdotool_click(const QString& window, QPoint at,
 
 // The X window that has the keyboard focus. Where no window manager gives it, a program takes
 // it for its window when that is mapped.
+// Another process, asked to end first and killed if it does not.
+inline void stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
 inline QString x_focus() { return xdotool({QStringLiteral("getwindowfocus")}); }
 
 // What the platform really shows for the window now (not a fresh repaint).

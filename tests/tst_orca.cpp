@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "tests/test_support.h"
+
 namespace {
 
 struct Utterance {
@@ -90,14 +92,7 @@ QStringList namespace_prefix() {
     return prefix;
 }
 
-void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
+using test::stop;
 
 // One user's desktop with Orca running: a virtual X server, a session bus, Orca.
 class Desktop {

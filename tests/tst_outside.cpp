@@ -117,21 +117,15 @@ private:
     QProcess process_;
 };
 
-QStringList focusable_of(const QStringList& objects) {
+// The role|name of the objects that have this state.
+QStringList having(const QStringList& objects, QLatin1String state) {
     QStringList out;
     for (const QString& o : objects)
-        if (o.section(u'|', 2, 2).split(u',').contains(QLatin1String("focusable")))
-            out << o.section(u'|', 0, 1);
+        if (o.section(u'|', 2, 2).split(u',').contains(state)) out << o.section(u'|', 0, 1);
     return out;
 }
-
-QStringList focused_of(const QStringList& objects) {
-    QStringList out;
-    for (const QString& o : objects)
-        if (o.section(u'|', 2, 2).split(u',').contains(QLatin1String("focused")))
-            out << o.section(u'|', 0, 1);
-    return out;
-}
+QStringList focusable_of(const QStringList& objects) { return having(objects, QLatin1String("focusable")); }
+QStringList focused_of(const QStringList& objects) { return having(objects, QLatin1String("focused")); }
 
 // The keys, one after the other: the X server keeps their order, and the program handles them
 // in it.

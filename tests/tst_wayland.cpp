@@ -69,15 +69,7 @@ void end_with_parent(QProcess& process) {
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
-// Asked to end first, killed if it does not.
-void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
+using test::stop;
 
 int count_in(const QImage& image, const QRect& area, QRgb colour) {
     int count = 0;
