@@ -10,16 +10,91 @@
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/widgets.h"
+#include "runtime/window_table.h"
 
 namespace rt {
+
+// A notification: a child of its window that a screen reader speaks as it shows. It takes no
+// room, no input and no focus. Of no size, its showing and hiding repaint nothing of what lies
+// under it (during an animation, that would be an extra picture). It stays for review a while
+// after it was spoken, then is put away and leaves the window's tree.
+class Notification : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Notification(QWidget* window) : QWidget(window) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 0, 0);
+        put_away_.setSingleShot(true);
+        put_away_.setInterval(kStayMs);
+        connect(&put_away_, &QTimer::timeout, this, &QWidget::hide);
+    }
+
+    void tell(const QString& text) {
+        hide();
+        setAccessibleName(text);
+        show();
+        put_away_.start();
+    }
+
+private:
+    static constexpr int kStayMs = 10000;
+    QTimer put_away_{this};
+};
+
 namespace {
 
-constexpr char kAnnouncementName[] = "rt_announcement";
-// A notification stays in the window (for review) this long after it was spoken.
-constexpr int kAnnouncementMs = 10000;
+QString qstring(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QString without_access_key(QString caption) {
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(u'&');
+    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return caption;
+}
+
+// The text of the label whose buddy the box is: "Su hızı  (m/s)  :" names its box
+// "Su hızı (m/s)".
+QString label_text_of(const Window& table, const Control& box) {
+    for (const Control& c : table.controls) {
+        if (c.kind != Kind::Label || c.buddy != box.name) continue;
+        QString text = qstring(c.text).simplified();
+        if (text.endsWith(u':')) text.chop(1);
+        return text.trimmed();
+    }
+    return {};
+}
+
+QString accessible_name(const Window& table, const Control& c) {
+    if (!c.accessible_name.empty()) return qstring(c.accessible_name);
+    switch (c.kind) {
+        case Kind::TextBox: return label_text_of(table, c);
+        case Kind::CommandButton:
+        case Kind::OptionButton:
+        case Kind::Label: return without_access_key(qstring(c.text));
+        case Kind::Shape:
+        case Kind::PictureBox: break;
+    }
+    return {};
+}
+
+// The first control of each window's Tab cycle; a window gone leaves a null entry behind.
+std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>>& tab_starts() {
+    static std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> starts;
+    return starts;
+}
+
+QWidget* tab_start(const QWidget* window) {
+    for (const auto& [w, first] : tab_starts())
+        if (w == window) return first;
+    return nullptr;
+}
 
 // A box as a screen reader tells it: "Sonuç: 250.00", or "boş" when empty.
 QString box_text(QWidget* box) {
@@ -65,8 +140,7 @@ private:
         std::vector<QWidget*> tab_chain;
         for (QWidget* w = window->nextInFocusChain(); w != nullptr && w != window; w = w->nextInFocusChain())
             if (w->parentWidget() == window && (w->focusPolicy() & Qt::TabFocus)) tab_chain.push_back(w);
-        auto* start = qobject_cast<QWidget*>(window->property(kTabStartProperty).value<QObject*>());
-        const auto first = std::find(tab_chain.begin(), tab_chain.end(), start);
+        const auto first = std::find(tab_chain.begin(), tab_chain.end(), tab_start(window));
         if (first != tab_chain.end()) std::rotate(tab_chain.begin(), first, tab_chain.end());
         struct Key {
             std::size_t tab;
@@ -78,7 +152,7 @@ private:
         for (QObject* object : window->children()) {
             auto* w = qobject_cast<QWidget*>(object);
             if (w == nullptr || w->isWindow()) continue;
-            const bool note = w->objectName() == QLatin1String(kAnnouncementName);
+            const bool note = qobject_cast<Notification*>(w) != nullptr;
             if (note && w->isHidden()) continue;  // a notification put away leaves the tree
             std::size_t tab =
                 std::size_t(std::find(tab_chain.begin(), tab_chain.end(), w) - tab_chain.begin());
@@ -151,6 +225,10 @@ public:
 // end, and the program hangs. Measured in Qt 6.4.2 and 6.8.2; no Qt release is known to mend it,
 // so this holds for every version. Here the end answers as the position before it does, as a
 // reader means it.
+// Only that search is ours in intent, but Qt's interface is internal to QtWidgets (the class is
+// not exported in 6.4 or 6.8), so it can be neither derived from nor asked. This one answers
+// the other text and editing calls from the box's public API, and leaves every boundary search
+// to Qt's shared one (QAccessibleTextInterface's).
 class LineEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
@@ -277,19 +355,21 @@ QAccessibleInterface* our_interface(const QString& class_name, QObject* object) 
         return new OptionAccessible(static_cast<QAbstractButton*>(widget));
     if (class_name == QLatin1String("QLineEdit"))
         return new LineEditAccessible(static_cast<QLineEdit*>(widget));
-    if (class_name != QLatin1String("QWidget")) return nullptr;
-    if (widget->isWindow()) return new WindowAccessible(widget);
-    if (dynamic_cast<ShapeWidget*>(widget)) return new PrintedOnAccessible(widget, QAccessible::Graphic);
-    if (dynamic_cast<Surface*>(widget)) return new PrintedOnAccessible(widget, QAccessible::Canvas);
-    if (widget->objectName() == QLatin1String(kAnnouncementName))
+    if (class_name == QLatin1String("rt::ShapeWidget"))
+        return new PrintedOnAccessible(widget, QAccessible::Graphic);
+    if (class_name == QLatin1String("rt::Surface"))
+        return new PrintedOnAccessible(widget, QAccessible::Canvas);
+    if (class_name == QLatin1String("rt::Notification"))
         return new QAccessibleWidget(widget, QAccessible::Notification);
+    // Our windows are plain widgets; Qt's own windows (a message box) have classes of their own.
+    if (class_name == QLatin1String("QWidget") && widget->isWindow()) return new WindowAccessible(widget);
     return nullptr;
 }
 
 struct News {
     QPointer<QWidget> window;
     bool active = false;
-    bool figures = false;
+    bool animated = false;
     bool told_start = false;
     std::vector<QPointer<QWidget>> changed;
 };
@@ -330,30 +410,30 @@ void install_accessibility() {
     QAccessible::installUpdateHandler(tell);
 }
 
-void announce(QWidget* window, const QString& text) {
-    if (window == nullptr || text.isEmpty()) return;
-    auto* note = window->findChild<QWidget*>(QLatin1String(kAnnouncementName), Qt::FindDirectChildrenOnly);
-    if (note == nullptr) {
-        // Takes no room, no input and no focus; only its showing is heard. Of no size, its
-        // showing and hiding repaint nothing of what lies under it (during an animation, an
-        // extra picture).
-        note = new QWidget(window);
-        note->setObjectName(QLatin1String(kAnnouncementName));
-        note->setAttribute(Qt::WA_TransparentForMouseEvents);
-        note->setFocusPolicy(Qt::NoFocus);
-        note->setGeometry(0, 0, 0, 0);
-        auto* hide = new QTimer(note);
-        hide->setSingleShot(true);
-        hide->setInterval(kAnnouncementMs);
-        QObject::connect(hide, &QTimer::timeout, note, &QWidget::hide);
-    }
-    note->hide();
-    note->setAccessibleName(text);
-    note->show();
-    if (auto* hide = note->findChild<QTimer*>()) hide->start();
+void name_control(QWidget* widget, const Window& table, const Control& row) {
+    widget->setAccessibleName(accessible_name(table, row));
+    if (!row.accessible_description.empty())
+        widget->setAccessibleDescription(qstring(row.accessible_description));
 }
 
-void begin_news(QWidget* window) { news() = News{.window = window, .active = true}; }
+void name_drawing_area(QWidget* area) { area->setAccessibleName(QStringLiteral("Çizim alanı")); }
+
+void set_tab_start(QWidget* window, QWidget* first) {
+    std::erase_if(tab_starts(),
+                  [window](const auto& entry) { return entry.first.isNull() || entry.first == window; });
+    tab_starts().emplace_back(window, first);
+}
+
+void announce(QWidget* window, const QString& text) {
+    if (window == nullptr || text.isEmpty()) return;
+    auto* note = window->findChild<Notification*>(QString(), Qt::FindDirectChildrenOnly);
+    if (note == nullptr) note = new Notification(window);
+    note->tell(text);
+}
+
+void begin_news(QWidget* window, bool animated) {
+    news() = News{.window = window, .active = true, .animated = animated};
+}
 
 void end_news() {
     News& n = news();
@@ -366,9 +446,9 @@ void end_news() {
     QStringList on_area, on_shapes;
     for (const QPointer<QWidget>& control : n.changed) {
         if (control.isNull()) continue;
-        if (dynamic_cast<Surface*>(control.data()))
+        if (qobject_cast<Surface*>(control.data()))
             on_area << control->accessibleDescription();
-        else if (dynamic_cast<ShapeWidget*>(control.data()))
+        else if (qobject_cast<ShapeWidget*>(control.data()))
             on_shapes << control->accessibleDescription();
         else
             parts << spoken(control);
@@ -397,18 +477,28 @@ void note_change(QWidget* control) {
         n.changed.emplace_back(control);
 }
 
-void forget_change(QWidget* control) {
-    std::erase(news().changed, control);
-    tell_renamed(control);
+void note_printed(QWidget* on, const QString& text) {
+    if (qobject_cast<Surface*>(on))
+        on->setAccessibleDescription((on->accessibleDescription() + u' ' + text).trimmed());
+    else
+        on->setAccessibleDescription(text);
+    note_change(on);
 }
 
-void note_figure() { news().figures = true; }
+void forget_printed(QWidget* on) {
+    if (on->accessibleDescription().isEmpty()) return;
+    on->setAccessibleDescription(QString());
+    std::erase(news().changed, on);
+    tell_renamed(on);
+}
 
 void note_wait() {
     News& n = news();
-    if (!n.active || !n.figures || n.told_start) return;
+    if (!n.active || !n.animated || n.told_start) return;
     n.told_start = true;
     if (!n.window.isNull() && n.window->isVisible()) announce(n.window, QStringLiteral("Animasyon başladı"));
 }
 
 }  // namespace rt
+
+#include "accessibility.moc"

@@ -120,42 +120,6 @@ void fit_label(QLabel* label) {
 
 QRect twips_rect(const Control& c) { return QRect(c.left, c.top, c.width, c.height); }
 
-QString without_access_key(QString caption) {
-    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    caption.remove(u'&');
-    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    return caption;
-}
-
-// The label whose buddy the box is, if any.
-const Control* label_of(const Window& table, const Control& box) {
-    for (const Control& c : table.controls)
-        if (c.kind == Kind::Label && c.buddy == box.name) return &c;
-    return nullptr;
-}
-
-// The text of that label: "Su hızı  (m/s)  :" names its box "Su hızı (m/s)".
-QString label_text_of(const Window& table, const Control& box) {
-    const Control* label = label_of(table, box);
-    if (label == nullptr) return {};
-    QString text = qstring(label->text).simplified();
-    if (text.endsWith(u':')) text.chop(1);
-    return text.trimmed();
-}
-
-QString accessible_name(const Window& table, const Control& c) {
-    if (!c.accessible_name.empty()) return qstring(c.accessible_name);
-    switch (c.kind) {
-        case Kind::TextBox: return label_text_of(table, c);
-        case Kind::CommandButton:
-        case Kind::OptionButton:
-        case Kind::Label: return without_access_key(qstring(c.text));
-        case Kind::Shape:
-        case Kind::PictureBox: break;
-    }
-    return {};
-}
-
 QWidget* make_windowless(const Control& c, QWidget* parent) {
     if (c.kind == Kind::Shape) {
         std::optional<QColor> fill;
@@ -319,17 +283,14 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
         widget->setFont(make_font(c.font));
         widget->setEnabled(c.enabled);
         widget->setFocusPolicy(Qt::NoFocus);
-        widget->setAccessibleName(accessible_name(table, c));
-        if (!c.accessible_description.empty())
-            widget->setAccessibleDescription(qstring(c.accessible_description));
+        name_control(widget, table, c);
         w.controls.emplace_back(c.name, widget);
         if (c.kind == Kind::Label) fit_label(static_cast<QLabel*>(widget));
     };
     for (const Control& c : table.controls)
         if (is_windowless(c.kind)) add(c, make_windowless(c, &w));
     surface_ = new Surface(make_font(table.font), color_or(table.fore_color, sys::kButtonText), &w);
-    // Named, for a screen reader, only while it holds run-time text.
-    surface_->setAccessibleName(QStringLiteral("Çizim alanı"));
+    name_drawing_area(surface_);
     for (const Control& c : table.controls)
         if (!is_windowless(c.kind)) add(c, make_control(c, &w));
     auto* access_keys = new AccessKeys(&w);
@@ -362,8 +323,7 @@ Form::Form(const Window& table) : table_(table), window_(std::make_unique<FormWi
         QWidget* widget = control(name);
         if (widget->isEnabled()) {
             widget->setFocus();
-            // Where the Tab cycle begins, for the order in which screen readers list the controls.
-            w.setProperty(kTabStartProperty, QVariant::fromValue<QObject*>(widget));
+            set_tab_start(&w, widget);
             break;
         }
     }
@@ -437,12 +397,10 @@ double Form::current_y() const { return surface_->current_y; }
 double Form::column_width() const { return surface_->column_width() * kTwipsPerPixel; }
 
 void Form::circle(double x, double y, double radius, std::optional<Color> color) {
-    note_figure();
     surface_->circle(float(x), float(y), float(radius), color ? to_qcolor(*color) : surface_->fore_color());
 }
 
 void Form::line(double x1, double y1, double x2, double y2, Color color, LineKind kind) {
-    note_figure();
     if (kind == LineKind::Box)
         surface_->box(float(x1), float(y1), float(x2), float(y2), to_qcolor(color));
     else
@@ -462,35 +420,26 @@ PrintObserver set_print_observer(PrintObserver observer) {
 }
 }  // namespace seams::detail
 
-// Run-time text is pixels only; screen readers get it as descriptions: of the shape it is
-// printed on (the numbers in the discs), else of the drawing area. Both are named by it too
-// ("1. sayı dairesi: 7"), and it is announced when the handler returns.
+// Run-time text is pixels only; a screen reader is told it as the text of the shape it is
+// printed on (the numbers in the discs), else of the drawing area.
 void Form::describe(const QString& printed, double x, double y) {
     const QString text = printed.trimmed();
     if (text.isEmpty()) return;
     const QPoint inside(qRound(x) + 30, qRound(y) + 30);
+    QWidget* on = surface_;
     for (const Control& c : table_.controls)
         if (c.kind == Kind::Shape && twips_rect(c).contains(inside)) {
-            QWidget* shape = control(c.name);
-            shape->setAccessibleDescription(text);
-            return note_change(shape);
+            on = control(c.name);
+            break;
         }
-    surface_->setAccessibleDescription((surface_->accessibleDescription() + u' ' + text).trimmed());
-    note_change(surface_);
+    note_printed(on, text);
 }
 
 void Form::clear_drawing() {
     surface_->clear();
-    if (!surface_->accessibleDescription().isEmpty()) {
-        surface_->setAccessibleDescription(QString());
-        forget_change(surface_);
-    }
-    for (const Control& c : table_.controls) {
-        QWidget* shape = c.kind == Kind::Shape ? control(c.name) : nullptr;
-        if (shape == nullptr || shape->accessibleDescription().isEmpty()) continue;
-        shape->setAccessibleDescription(QString());
-        forget_change(shape);
-    }
+    forget_printed(surface_);
+    for (const Control& c : table_.controls)
+        if (c.kind == Kind::Shape) forget_printed(control(c.name));
 }
 
 void Form::cls() {

@@ -11,6 +11,12 @@
 // so every key reaches the bridge (and the screen reader) first, also while a handler runs. A
 // key the screen reader keeps never reaches us; one it lets through comes back from the bridge
 // and is held like any other.
+//
+// Not QEventLoop::ExcludeUserInputEvents, which the waits could pass instead: Qt counts a
+// window's close request as user input (QWindowSystemInterfacePrivate's Close event type
+// carries the UserInputEvent bit, Qt 6.4 to 6.8), so the close box would wait for the handler
+// too, and input Qt posts rather than reads from the display (a synthesized click, a replayed
+// key) is not excluded at all.
 
 #include <QPointer>
 #include <deque>

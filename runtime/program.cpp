@@ -404,7 +404,7 @@ void dispatch(Form& form, ClickHandler handler) {
     }
     f.running = true;
     f.hold.begin();
-    begin_news(widget_of(form));
+    begin_news(widget_of(form), form.table().animated);
     std::exception_ptr failure;
     bool ending = false;
     // The one place where a handler's exceptions end.

@@ -67,6 +67,9 @@ struct Window {
     std::string_view icon;  // Qt resource path
     std::span<const Control> controls;
     std::span<const std::string_view> tab_order;  // focusable controls, in order
+    // The waits of its handlers are an animation: a screen reader hears that it starts, at the
+    // first wait, and that it ends, when the handler returns.
+    bool animated = false;
 };
 
 // True when the names of the controls are unique, and the tab order and the labels' buddies

@@ -206,6 +206,30 @@ private slots:
         QCOMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü (mmSS): 250.00"));
     }
 
+    // A window whose table says its handlers animate tells the animation's start at the first
+    // wait and its end once the handler has returned; a window whose handler only waits between
+    // its drawings (Vedovez's draw) tells neither.
+    void an_animation_is_told_as_it_starts_and_ends_data() {
+        QTest::addColumn<const rt::Window*>("window");
+        QTest::addColumn<QString>("at_first_wait");
+        QTest::addColumn<bool>("end_told");
+        QTest::newRow("rotovane's run animates") << &rotovane::kForm1 << "Animasyon başladı" << true;
+        QTest::newRow("Vedovez's draw only waits") << &vedovez::kForm1 << "<no notification>" << false;
+    }
+    void an_animation_is_told_as_it_starts_and_ends() {
+        QFETCH(const rt::Window*, window);
+        QFETCH(QString, at_first_wait);
+        QFETCH(bool, end_told);
+        rt::Form& form = rt::start(*window);
+        std::optional<QString> first;
+        idle_hook_.emplace([&](std::int64_t) {
+            if (!first) first = notification(form);
+        });
+        QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
+        QCOMPARE(first.value_or(QStringLiteral("<no wait>")), at_first_wait);
+        QCOMPARE(notification(form).startsWith(QStringLiteral("Animasyon bitti")), end_told);
+    }
+
     // A window lists its controls in Tab order, then the rest by place, top to bottom; a label
     // is its box's, both ways.
     void a_window_lists_its_controls_as_seen() {
