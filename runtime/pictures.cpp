@@ -1,7 +1,12 @@
 #include "runtime/pictures.h"
 
+#include <QApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
+#include <QWidget>
 #include <QtEndian>
 #include <cstdint>
 
@@ -89,6 +94,40 @@ QIcon read_icon(const QString& path) {
     QIcon icon;
     for (const QImage& image : images) icon.addPixmap(QPixmap::fromImage(image));
     return icon;
+}
+
+namespace {
+
+// The program's icon, built into it one file a size (:/icon/<n>x<n>/apps/<program>.png). Each
+// is read by Qt's own PNG reader alone: a reader that may guess the format asks every image
+// plugin first, and so loads them all, even when it is told the format.
+QIcon program_icon() {
+    QIcon icon;
+    for (QDirIterator it(QStringLiteral(":/icon"), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QImageReader reader(it.next(), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
+}
+
+}  // namespace
+
+void give_program_icon_once_painted(QWidget* main) {
+    struct AfterPaint : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                deleteLater();
+                QTimer::singleShot(0, qApp, [] { QApplication::setWindowIcon(program_icon()); });
+            }
+            return false;
+        }
+    };
+    auto* filter = new AfterPaint;
+    filter->setParent(main);
+    main->installEventFilter(filter);
 }
 
 }  // namespace rt

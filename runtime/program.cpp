@@ -1,30 +1,26 @@
 #include "runtime/program.h"
 
 #include <QApplication>
-#include <QDirIterator>
-#include <QIcon>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "runtime/accessibility.h"
 #include "runtime/bus_check.h"
+#include "runtime/diagnostics.h"
 #include "runtime/fonts.h"
 #include "runtime/form_access.h"
 #include "runtime/input_hold.h"
 #include "runtime/pacing.h"
+#include "runtime/pictures.h"
 #include "runtime/seams.h"
 #include "runtime/widgets.h"
 
@@ -97,95 +93,6 @@ void report(QWidget* over, const QString& text) {
     box.exec();
 }
 
-// Until the application object stands, Qt's messages are kept back. Should it fail to start
-// (no display, one that refuses us, no platform plugin), they follow a Turkish first line, and
-// the program ends with status 1: no core dump, no advice to reinstall. So it ends too when the
-// display goes away later, or when Qt cannot start a thread.
-struct Messages {
-    std::mutex mutex;  // the bus check's thread may have its say meanwhile
-    const char* program = "";
-    bool started = false;
-    std::atomic<bool> in_run = false;   // the application object of run stands
-    std::atomic<bool> looping = false;  // and its event loop runs
-    QStringList kept;
-};
-
-Messages& messages() {
-    static Messages instance;
-    return instance;
-}
-
-void write_line(const QString& line) {
-    const QByteArray bytes = line.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-}
-
-// Our line, then what Qt said before and its last word, and the end: status 1, at once. Nothing
-// of ours runs any more, no static destructor either (the windows are not to be destroyed under
-// an application object that still stands).
-[[noreturn]] void end_with(const QString& reason, const QString& qt_line) {
-    Messages& m = messages();
-    write_line(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(m.program), reason));
-    for (const QString& line : std::as_const(m.kept)) write_line(line);
-    if (!qt_line.isEmpty()) write_line(qt_line);
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
-// Qt's platform plugins say so when the display server has gone, and then end the program:
-// "The X11 connection broke ..." and exit(1) (xcb, Qt 6.4 to 6.8); "The Wayland connection broke
-// ..." or "... experienced a fatal error ..." and exit(1) (Qt 6.4) or _exit(-1), status 255
-// (Qt 6.8), but for a lost compositor a reconnection where QT_WAYLAND_RECONNECT asks for one
-// (newer than 6.4; on 6.4 the exit guard below still ends the program cleanly).
-bool tells_display_lost(const QString& message) {
-    if (message.startsWith(QLatin1String("The Wayland connection broke")))
-        return !qEnvironmentVariableIsSet("QT_WAYLAND_RECONNECT");
-    return message.startsWith(QLatin1String("The X11 connection broke")) ||
-           message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
-}
-
-// Qt goes on when a thread cannot start (no room for its stack under a tight address-space
-// limit), and then waits for it for good: Qt 6.4's D-Bus connection does, as the first window
-// is made.
-bool tells_no_thread(const QString& message) {
-    return message.startsWith(QLatin1String("QThread::start: Thread creation error"));
-}
-
-QString no_memory_line() {
-    return messages().looping ? QStringLiteral("bellek yetersiz, program sürdürülemiyor.")
-                              : QStringLiteral("bellek yetersiz, program başlatılamıyor.");
-}
-
-void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    Messages& m = messages();
-    const std::lock_guard lock(m.mutex);
-    if (tells_display_lost(message))
-        end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."),
-                 qFormatLogMessage(type, context, message));
-    if (tells_no_thread(message)) end_with(no_memory_line(), qFormatLogMessage(type, context, message));
-    if (m.started) {
-        write_line(qFormatLogMessage(type, context, message));
-        return;  // after a fatal message Qt aborts, as it should for a fault of ours
-    }
-    if (type != QtFatalMsg) {
-        m.kept << qFormatLogMessage(type, context, message);
-        return;
-    }
-    // Qt's fatal message when no platform plugin starts (worded so in 6.4 and 6.8) gives its
-    // reason, then advice for developers: "Reinstalling the application may fix this problem.",
-    // and the plugins it has. The reason is what comes before the advice; a message worded
-    // otherwise is given whole.
-    const qsizetype advice = message.indexOf(QLatin1String("Reinstalling the application"));
-    end_with(QStringLiteral("pencere sistemine bağlanılamadı, program başlatılamıyor."),
-             (advice > 0 ? message.left(advice) : message).trimmed());
-}
-
-// A library that ends the program with exit() while the application object stands (Xlib's
-// handler of a lost connection does, like Qt's platform plugins) leaves at once too.
-void leave_at_exit() {
-    if (messages().in_run) end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."), {});
-}
-
 // Pushes every window's pending run-time drawing to the screen now.
 void flush_drawings() {
     for (auto& entry : forms().loaded) rt::flush(*entry.second);
@@ -203,38 +110,6 @@ void quit() {
         f.end_hook();
     else
         QCoreApplication::exit(0);
-}
-
-// The program's icon, built into it one file a size (:/icon/<n>x<n>/apps/<program>.png). Each
-// is read by Qt's own PNG reader alone: a reader that may guess the format asks every image
-// plugin first, and so loads them all, even when it is told the format.
-QIcon program_icon() {
-    QIcon icon;
-    for (QDirIterator it(QStringLiteral(":/icon"), QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();) {
-        QImageReader reader(it.next(), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
-}
-
-// Reading the icon loads Qt's image plugins, a few milliseconds that are no reason to show the
-// main window later: the windows get the icon right after the main window's first paint.
-void give_icon_once_painted(QWidget* main) {
-    struct AfterPaint : QObject {
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
-                watched->removeEventFilter(this);
-                deleteLater();
-                QTimer::singleShot(0, qApp, [] { QApplication::setWindowIcon(program_icon()); });
-            }
-            return false;
-        }
-    };
-    auto* filter = new AfterPaint;
-    filter->setParent(main);
-    main->installEventFilter(filter);
 }
 
 // Qt's Wayland client can hang for good as it takes its connection down (~QWaylandDisplay):
@@ -291,41 +166,30 @@ namespace {
 int run_program(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
     // Programs take no arguments: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
-    if (argc > 0) {
-        const char* slash = std::strrchr(argv[0], '/');
-        messages().program = slash != nullptr ? slash + 1 : argv[0];
-    }
-    qInstallMessageHandler(handle_message);
+    install_message_handler(argc > 0 ? argv[0] : "");
     AccessibilityBusCheck bus_check;
     bus_check.start();
     // The desktop's theme (a dark one, its icons, its fonts) does not reach our windows.
     QApplication::setDesktopSettingsAware(false);
     Application app(qt_argc, argv);
-    {
-        const std::lock_guard lock(messages().mutex);
-        messages().started = true;
-        for (const QString& line : std::exchange(messages().kept, {})) write_line(line);
-    }
-    // Made before the exit guard, so that the guard runs before the windows' destructor.
+    // Made before the exit guard of the running stage, which is then to run before the
+    // windows' destructor.
     (void)forms();
-    static const bool guarded = std::atexit(leave_at_exit) == 0;
-    (void)guarded;
-    messages().in_run = true;
+    set_stage(Stage::Running);
     if (!bus_check.answered()) {
-        write_line(QStringLiteral("%1: erişilebilirlik veri yolu yanıt vermiyor, program ekran okuyucu "
-                                  "bağlantısı olmadan sürüyor.")
-                       .arg(QString::fromLocal8Bit(messages().program)));
+        say(QStringLiteral(
+            "erişilebilirlik veri yolu yanıt vermiyor, program ekran okuyucu bağlantısı olmadan "
+            "sürüyor."));
         AccessibilityBusCheck::keep_bridge_off();
     }
     // Who the program is to the desktop: its entry, and the icon built into it.
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(desktop_name.data(), qsizetype(desktop_name.size())));
     prepare_application();
-    give_icon_once_painted(widget_of(start(startup)));
-    messages().looping = true;
+    give_program_icon_once_painted(widget_of(start(startup)));
+    set_stage(Stage::Looping);
     const int code = QApplication::exec();
-    messages().looping = false;
-    messages().in_run = false;
+    set_stage(Stage::Finished);
     unload_all();
     if (QGuiApplication::platformName() == QLatin1String("wayland")) leave_without_teardown(code);
     return code;
@@ -338,7 +202,7 @@ int run(int argc, char** argv, const Window& startup, std::string_view desktop_n
         return run_program(argc, argv, startup, desktop_name);
     } catch (const std::bad_alloc&) {
         // Out of memory before the event loop (which reports it in a message box): at start-up.
-        end_with(no_memory_line(), {});
+        end_for_want_of_memory();
     }
 }
 

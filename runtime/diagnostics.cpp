@@ -1,0 +1,128 @@
+#include "runtime/diagnostics.h"
+
+#include <QStringList>
+#include <QtGlobal>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+namespace rt {
+namespace {
+
+struct Messages {
+    std::mutex mutex;  // the bus check's thread may have its say meanwhile
+    const char* program = "";
+    std::atomic<Stage> stage = Stage::Starting;
+    QStringList kept;
+};
+
+Messages& messages() {
+    static Messages instance;
+    return instance;
+}
+
+void write_line(const QString& line) {
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+}
+
+// Our line, then what Qt said before and its last word, and the end: status 1, at once. Nothing
+// of ours runs any more, no static destructor either (the windows are not to be destroyed under
+// an application object that still stands).
+[[noreturn]] void end_with(const QString& reason, const QString& qt_line) {
+    Messages& m = messages();
+    write_line(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(m.program), reason));
+    for (const QString& line : std::as_const(m.kept)) write_line(line);
+    if (!qt_line.isEmpty()) write_line(qt_line);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Qt's platform plugins say so when the display server has gone, and then end the program:
+// "The X11 connection broke ..." and exit(1) (xcb, Qt 6.4 to 6.8); "The Wayland connection broke
+// ..." or "... experienced a fatal error ..." and exit(1) (Qt 6.4) or _exit(-1), status 255
+// (Qt 6.8), but for a lost compositor a reconnection where QT_WAYLAND_RECONNECT asks for one
+// (newer than 6.4; on 6.4 the exit guard below still ends the program cleanly).
+bool tells_display_lost(const QString& message) {
+    if (message.startsWith(QLatin1String("The Wayland connection broke")))
+        return !qEnvironmentVariableIsSet("QT_WAYLAND_RECONNECT");
+    return message.startsWith(QLatin1String("The X11 connection broke")) ||
+           message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
+}
+
+// Qt goes on when a thread cannot start (no room for its stack under a tight address-space
+// limit), and then waits for it for good: Qt 6.4's D-Bus connection does, as the first window
+// is made.
+bool tells_no_thread(const QString& message) {
+    return message.startsWith(QLatin1String("QThread::start: Thread creation error"));
+}
+
+QString no_memory_line() {
+    return messages().stage == Stage::Looping ? QStringLiteral("bellek yetersiz, program sürdürülemiyor.")
+                                              : QStringLiteral("bellek yetersiz, program başlatılamıyor.");
+}
+
+void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    Messages& m = messages();
+    const std::lock_guard lock(m.mutex);
+    if (tells_display_lost(message))
+        end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."),
+                 qFormatLogMessage(type, context, message));
+    if (tells_no_thread(message)) end_with(no_memory_line(), qFormatLogMessage(type, context, message));
+    if (m.stage != Stage::Starting) {
+        write_line(qFormatLogMessage(type, context, message));
+        return;  // after a fatal message Qt aborts, as it should for a fault of ours
+    }
+    if (type != QtFatalMsg) {
+        m.kept << qFormatLogMessage(type, context, message);
+        return;
+    }
+    // Qt's fatal message when no platform plugin starts (worded so in 6.4 and 6.8) gives its
+    // reason, then advice for developers: "Reinstalling the application may fix this problem.",
+    // and the plugins it has. The reason is what comes before the advice; a message worded
+    // otherwise is given whole.
+    const qsizetype advice = message.indexOf(QLatin1String("Reinstalling the application"));
+    end_with(QStringLiteral("pencere sistemine bağlanılamadı, program başlatılamıyor."),
+             (advice > 0 ? message.left(advice) : message).trimmed());
+}
+
+// A library that ends the program with exit() while the application object stands (Xlib's
+// handler of a lost connection does, like Qt's platform plugins) leaves at once too.
+void leave_at_exit() {
+    const Stage stage = messages().stage;
+    if (stage == Stage::Running || stage == Stage::Looping)
+        end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."), {});
+}
+
+}  // namespace
+
+void install_message_handler(const char* program_path) {
+    const char* slash = std::strrchr(program_path, '/');
+    messages().program = slash != nullptr ? slash + 1 : program_path;
+    qInstallMessageHandler(handle_message);
+}
+
+void set_stage(Stage stage) {
+    if (stage == Stage::Running) {
+        static const bool guarded = std::atexit(leave_at_exit) == 0;
+        (void)guarded;
+    }
+    Messages& m = messages();
+    const std::lock_guard lock(m.mutex);
+    if (m.stage == Stage::Starting)
+        for (const QString& line : std::exchange(m.kept, {})) write_line(line);
+    m.stage = stage;
+}
+
+void say(const QString& text) {
+    Messages& m = messages();
+    const std::lock_guard lock(m.mutex);
+    write_line(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(m.program), text));
+}
+
+void end_for_want_of_memory() { end_with(no_memory_line(), {}); }
+
+}  // namespace rt

@@ -1,0 +1,31 @@
+#pragma once
+
+// What a program writes on its standard error, and how it ends when it cannot go on. Until the
+// application object stands, Qt's messages are kept back. Should it fail to start (no display,
+// one that refuses us, no platform plugin), they follow a Turkish first line, and the program
+// ends with status 1: no core dump, no advice to reinstall. So it ends too when the display
+// goes away later, or when memory or a thread cannot be had.
+
+#include <QString>
+
+namespace rt {
+
+// Where the program is in its life, for what a message means.
+enum class Stage {
+    Starting,  // no application object yet: Qt's messages are kept back
+    Running,   // it stands: messages go out as they come, and a library's exit() ends at once
+    Looping,   // its event loop runs
+    Finished,  // the loop has returned: the program ends as usual
+};
+
+// Takes Qt's messages from now on, for the program at that path (its argv[0]).
+void install_message_handler(const char* program_path);
+// Running writes out what Qt said before. The windows are to be made before it: at exit its
+// guard runs before their destructors.
+void set_stage(Stage stage);
+// One line, "<program>: <text>".
+void say(const QString& text);
+// No memory left for what the program is doing: it says so, worded for its stage, and ends.
+[[noreturn]] void end_for_want_of_memory();
+
+}  // namespace rt
