@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
@@ -167,6 +168,59 @@ private:
     }
 };
 
+// The key binding a screen reader is sent for pressing a button: its access key, in Qt's
+// portable words ("Alt+Y"), or none. Qt's bridge sends the accelerator text where an action
+// has no binding, and that names the modifier in the user's language (Qt 6.8's Turkish
+// translation calls Alt "Seçenek"), which a screen reader cannot read as a key.
+QStringList access_key_binding(const QAbstractButton* button) {
+    const QKeySequence key = QKeySequence::mnemonic(button->text());
+    if (key.isEmpty()) return {};
+    return {key.toString(QKeySequence::PortableText)};
+}
+
+// A command button, ours or a message box's, told as Qt tells it but for its key. Qt's own
+// interface (QAccessibleButton, 6.4 to 6.8) gives a focused button that Enter presses the Enter
+// key as its accelerator, "Giriş" in Turkish, which its bridge sends as the button's key
+// binding; Orca 48 takes that binding for a mnemonic and says a stray "ş" after the button.
+// Every button of ours takes Enter when it has the focus, so only the access key is told.
+class ButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        s.defaultButton = button()->isDefault();
+        return s;
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+        if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
+            return without_access_key(button()->text());
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override {
+        if (!widget()->isEnabled()) return QAccessibleWidget::actionNames();
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (widget()->isEnabled()) button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() ? access_key_binding(button()) : QStringList{};
+    }
+
+private:
+    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+};
+
 // One of the window's option buttons: a radio button, whether Qt groups it or we do.
 class OptionAccessible : public QAccessibleWidget {
 public:
@@ -193,7 +247,9 @@ public:
     void doAction(const QString& action) override {
         if (widget()->isEnabled() && (action == pressAction() || action == toggleAction())) button()->click();
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() ? access_key_binding(button()) : QStringList{};
+    }
 
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
@@ -351,6 +407,8 @@ QAccessibleInterface* our_interface(const QString& class_name, QObject* object) 
     if (object == nullptr || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     // By class name: Qt may ask while the base part of a button is being built.
+    if (class_name == QLatin1String("QPushButton"))
+        return new ButtonAccessible(static_cast<QPushButton*>(widget));
     if (class_name == QLatin1String("QRadioButton"))
         return new OptionAccessible(static_cast<QAbstractButton*>(widget));
     if (class_name == QLatin1String("QLineEdit"))

@@ -2,6 +2,8 @@
 // Qt's accessibility interface; the numbers printed into Vedovez's discs are told too.
 
 #include <QAccessible>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -136,6 +138,55 @@ private slots:
         QWidget* widget =
             control.isEmpty() ? rt::widget_of(form) : rt::control_of(form, control.toStdString());
         QCOMPARE(int(QAccessible::queryAccessibleInterface(widget)->role()), role);
+    }
+
+    // A button is sent its access key alone as its key binding, in Qt's portable words, also
+    // when it has the focus and Enter presses it: a screen reader takes that binding for a
+    // mnemonic, and the Enter key ("Giriş") came out as a stray "ş".
+    void a_button_tells_its_access_key_alone_data() {
+        QTest::addColumn<const rt::Window*>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<QString>("binding");
+        QTest::newRow("focused, no access key") << &rotovane::kForm1 << "Command1" << true << "";
+        QTest::newRow("focused, with an access key") << &fourops::kForm1 << "Command1" << true << "Alt+Y";
+        QTest::newRow("not focused, with an access key")
+            << &fourops::kForm1 << "Command2" << false << "Alt+Ç";
+        QTest::newRow("option button, no access key") << &fourops::kForm1 << "Option1" << false << "";
+    }
+    void a_button_tells_its_access_key_alone() {
+        QFETCH(const rt::Window*, window);
+        QFETCH(QString, button);
+        QFETCH(bool, focused);
+        QFETCH(QString, binding);
+        rt::Form& form = rt::start(*window);
+        QVERIFY(QTest::qWaitForWindowActive(rt::widget_of(form)));
+        QWidget* control = rt::control_of(form, button.toStdString());
+        if (focused) {
+            control->setFocus();
+            QTRY_VERIFY(qobject_cast<QPushButton*>(control)->isDefault());  // Enter presses it now
+        }
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(face->actionInterface());
+        const QString press = QAccessibleActionInterface::pressAction();
+        QVERIFY(face->actionInterface()->actionNames().contains(press));
+        // What Qt's bridge sends (GetKeyBinding): the action's bindings, else the accelerator text.
+        QStringList sent = face->actionInterface()->keyBindingsForAction(press);
+        if (sent.isEmpty() && !face->text(QAccessible::Accelerator).isEmpty())
+            sent << face->text(QAccessible::Accelerator);
+        QCOMPARE(sent.join(u';'), binding);
+        if (auto* push = qobject_cast<QPushButton*>(control))
+            QCOMPARE(face->state().defaultButton, push->isDefault());
+    }
+
+    // A message box's button has the name of its caption.
+    void a_message_box_button_is_named() {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Hata"), QStringLiteral("Sıfıra bölme"),
+                        QMessageBox::Ok);
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        QVERIFY(ok);
+        QCOMPARE(accessible_text(ok, QAccessible::Name), ok->text().remove(u'&'));
+        QVERIFY(!accessible_text(ok, QAccessible::Name).isEmpty());
     }
 
     void an_option_button_is_checked_when_selected() {
