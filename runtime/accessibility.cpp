@@ -178,67 +178,74 @@ QStringList access_key_binding(const QAbstractButton* button) {
     return {key.toString(QKeySequence::PortableText)};
 }
 
-// A command button, ours or a message box's, told as Qt tells it but for its key. Qt's own
-// interface (QAccessibleButton, 6.4 to 6.8) gives a focused button that Enter presses the Enter
-// key as its accelerator, "Giriş" in Turkish, which its bridge sends as the button's key
-// binding; Orca 48 takes that binding for a mnemonic and says a stray "ş" after the button.
-// Every button of ours takes Enter when it has the focus, so only the access key is told.
-class ButtonAccessible : public QAccessibleWidget {
+// What a button and an option button tell alike: pressed while held down, their access key as
+// accelerator and as the binding of their press action, nothing else.
+class PressableAccessible : public QAccessibleWidget {
 public:
-    explicit ButtonAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {
-        addControllingSignal(QStringLiteral("clicked(bool)"));
-    }
+    PressableAccessible(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.pressed = button()->isDown();
-        s.defaultButton = button()->isDefault();
         return s;
     }
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Accelerator)
             return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() ? access_key_binding(button()) : QStringList{};
+    }
+
+protected:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// A command button, ours or a message box's, told as Qt tells it but for its key. Qt's own
+// interface (QAccessibleButton, 6.4 to 6.8) gives a focused button that Enter presses the Enter
+// key as its accelerator, "Giriş" in Turkish, which its bridge sends as the button's key
+// binding; Orca 48 takes that binding for a mnemonic and says a stray "ş" after the button.
+// Every button of ours takes Enter when it has the focus, so only the access key is told.
+class ButtonAccessible : public PressableAccessible {
+public:
+    explicit ButtonAccessible(QPushButton* button) : PressableAccessible(button, QAccessible::Button) {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = PressableAccessible::state();
+        s.defaultButton = static_cast<QPushButton*>(widget())->isDefault();
+        return s;
+    }
+    QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
             return without_access_key(button()->text());
-        return QAccessibleWidget::text(kind);
+        return PressableAccessible::text(kind);
     }
     QStringList actionNames() const override {
         if (!widget()->isEnabled()) return QAccessibleWidget::actionNames();
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
-        if (action == pressAction()) {
-            if (widget()->isEnabled()) button()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
+        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        if (widget()->isEnabled()) button()->click();
     }
-    QStringList keyBindingsForAction(const QString& action) const override {
-        return action == pressAction() ? access_key_binding(button()) : QStringList{};
-    }
-
-private:
-    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
 };
 
 // One of the window's option buttons: a radio button, whether Qt groups it or we do.
-class OptionAccessible : public QAccessibleWidget {
+class OptionAccessible : public PressableAccessible {
 public:
-    explicit OptionAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {
+    explicit OptionAccessible(QAbstractButton* button)
+        : PressableAccessible(button, QAccessible::RadioButton) {
         addControllingSignal(QStringLiteral("toggled(bool)"));
     }
 
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = PressableAccessible::state();
         s.checkable = true;
         s.checked = button()->isChecked();
-        s.pressed = button()->isDown();
         return s;
-    }
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Accelerator)
-            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
-        return QAccessibleWidget::text(kind);
     }
     QStringList actionNames() const override {
         if (!widget()->isEnabled()) return {};
@@ -247,12 +254,6 @@ public:
     void doAction(const QString& action) override {
         if (widget()->isEnabled() && (action == pressAction() || action == toggleAction())) button()->click();
     }
-    QStringList keyBindingsForAction(const QString& action) const override {
-        return action == pressAction() ? access_key_binding(button()) : QStringList{};
-    }
-
-private:
-    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 // A shape, or the drawing area: named by what is printed on it (its description) after its own
