@@ -295,6 +295,10 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
         const char* slash = std::strrchr(argv[0], '/');
         messages().program = slash != nullptr ? slash + 1 : argv[0];
     }
+    // First of all, so that fontconfig reads its files while Qt loads its platform plugin and
+    // connects to the display.
+    FontconfigStart fontconfig;
+    fontconfig.start();
     qInstallMessageHandler(handle_message);
     AccessibilityBusCheck bus_check;
     bus_check.start();
@@ -321,6 +325,7 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(desktop_name.data(), qsizetype(desktop_name.size())));
     prepare_application();
+    fontconfig.finish();  // the window's controls measure their texts as they are made
     give_icon_once_painted(widget_of(start(startup)));
     messages().looping = true;
     const int code = QApplication::exec();
