@@ -1,5 +1,9 @@
 #include "runtime/fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <system_error>
+
 namespace rt {
 
 namespace {
@@ -20,6 +24,21 @@ QFont make_font(const Font& font) {
     result.setPointSizeF(font.points);
     result.setBold(font.bold);
     return result;
+}
+
+void FontconfigStart::start() {
+    if (reader_.joinable()) return;
+    try {
+        // Loads fontconfig's current configuration for the process (fontconfig is thread-safe);
+        // Qt's own FcInit then finds it loaded and returns at once.
+        reader_ = std::thread([] { (void)FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to read with: Qt reads it on the main thread, as it always has.
+    }
+}
+
+void FontconfigStart::finish() {
+    if (reader_.joinable()) reader_.join();
 }
 
 }  // namespace rt

@@ -166,6 +166,10 @@ namespace {
 int run_program(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
     // Programs take no arguments: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
+    // First of all, so that fontconfig reads its files while Qt loads its platform plugin and
+    // connects to the display.
+    FontconfigStart fontconfig;
+    fontconfig.start();
     install_message_handler(argc > 0 ? argv[0] : "");
     AccessibilityBusCheck bus_check;
     bus_check.start();
@@ -186,6 +190,7 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(desktop_name.data(), qsizetype(desktop_name.size())));
     prepare_application();
+    fontconfig.finish();  // the window's controls measure their texts as they are made
     give_program_icon_once_painted(widget_of(start(startup)));
     set_stage(Stage::Looping);
     const int code = QApplication::exec();
