@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QVariant>
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -51,8 +50,6 @@ private:
 
 namespace {
 
-QString qstring(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 QString without_access_key(QString caption) {
     caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     caption.remove(u'&');
@@ -65,7 +62,7 @@ QString without_access_key(QString caption) {
 QString label_text_of(const Window& table, const Control& box) {
     for (const Control& c : table.controls) {
         if (c.kind != Kind::Label || c.buddy != box.name) continue;
-        QString text = qstring(c.text).simplified();
+        QString text = QString::fromUtf8(c.text).simplified();
         if (text.endsWith(u':')) text.chop(1);
         return text.trimmed();
     }
@@ -73,12 +70,12 @@ QString label_text_of(const Window& table, const Control& box) {
 }
 
 QString accessible_name(const Window& table, const Control& c) {
-    if (!c.accessible_name.empty()) return qstring(c.accessible_name);
+    if (!c.accessible_name.empty()) return QString::fromUtf8(c.accessible_name);
     switch (c.kind) {
         case Kind::TextBox: return label_text_of(table, c);
         case Kind::CommandButton:
         case Kind::OptionButton:
-        case Kind::Label: return without_access_key(qstring(c.text));
+        case Kind::Label: return without_access_key(QString::fromUtf8(c.text));
         case Kind::Shape:
         case Kind::PictureBox: break;
     }
@@ -472,7 +469,7 @@ void install_accessibility() {
 void name_control(QWidget* widget, const Window& table, const Control& row) {
     widget->setAccessibleName(accessible_name(table, row));
     if (!row.accessible_description.empty())
-        widget->setAccessibleDescription(qstring(row.accessible_description));
+        widget->setAccessibleDescription(QString::fromUtf8(row.accessible_description));
 }
 
 void name_drawing_area(QWidget* area) { area->setAccessibleName(QStringLiteral("Çizim alanı")); }

@@ -14,7 +14,7 @@ namespace {
 QString free_face(std::string_view face) {
     if (face == "MS Sans Serif" || face == "Arial") return QStringLiteral("Liberation Sans");
     if (face == "Times New Roman") return QStringLiteral("Liberation Serif");
-    return QString::fromUtf8(face.data(), qsizetype(face.size()));
+    return QString::fromUtf8(face);
 }
 
 }  // namespace

@@ -187,8 +187,7 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
         AccessibilityBusCheck::keep_bridge_off();
     }
     // Who the program is to the desktop: its entry, and the icon built into it.
-    QGuiApplication::setDesktopFileName(
-        QString::fromUtf8(desktop_name.data(), qsizetype(desktop_name.size())));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(desktop_name));
     prepare_application();
     fontconfig.finish();  // the window's controls measure their texts as they are made
     give_program_icon_once_painted(widget_of(start(startup)));

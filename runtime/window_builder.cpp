@@ -73,8 +73,6 @@ void FormWindow::show_at_screen_scale() {
 
 namespace {
 
-QString qstring(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 int pixels(int twips) { return qRound(twips / kTwipsPerPixel); }
 
 QRect geometry_of(const Control& c) {
@@ -112,7 +110,7 @@ QWidget* make_windowless(const Control& c, QWidget* parent) {
         if (c.fill_color) fill = to_qcolor(*c.fill_color);
         return new ShapeWidget(c.shape, fill, parent);
     }
-    auto* label = new QLabel(qstring(c.text), parent);
+    auto* label = new QLabel(QString::fromUtf8(c.text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = label->palette();
@@ -181,10 +179,12 @@ QWidget* make_control(const Control& c, QWidget* parent) {
     switch (c.kind) {
         case Kind::CommandButton: {
             const QColor back = color_or(c.back_color, sys::kButtonFace);
-            const QPixmap picture =
-                c.picture.empty() ? QPixmap() : QPixmap::fromImage(read_picture(qstring(c.picture)));
-            QPushButton* button = c.graphical ? new SolidButton(qstring(c.text), back, picture, parent)
-                                              : new QPushButton(qstring(c.text), parent);
+            const QPixmap picture = c.picture.empty()
+                                        ? QPixmap()
+                                        : QPixmap::fromImage(read_picture(QString::fromUtf8(c.picture)));
+            QPushButton* button = c.graphical
+                                      ? new SolidButton(QString::fromUtf8(c.text), back, picture, parent)
+                                      : new QPushButton(QString::fromUtf8(c.text), parent);
             button->setAutoDefault(true);  // Enter presses the focused button
             QPalette palette = button->palette();
             standard_frames(palette);
@@ -198,12 +198,12 @@ QWidget* make_control(const Control& c, QWidget* parent) {
                 auto* edit = new QPlainTextEdit(parent);
                 edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                QString text = qstring(c.text);
+                QString text = QString::fromUtf8(c.text);
                 text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 edit->setPlainText(text);
                 box = edit;
             } else {
-                auto* edit = make_line_edit(qstring(c.text), make_font(c.font), parent);
+                auto* edit = make_line_edit(QString::fromUtf8(c.text), make_font(c.font), parent);
                 edit->installEventFilter(new KeypadDecimalPoint(edit));
                 edit->setAlignment(alignment_of(c.alignment));
                 edit->setCursorPosition(0);
@@ -217,7 +217,7 @@ QWidget* make_control(const Control& c, QWidget* parent) {
             return box;
         }
         case Kind::OptionButton: {
-            auto* option = new OptionButton(qstring(c.text), parent);
+            auto* option = new OptionButton(QString::fromUtf8(c.text), parent);
             QPalette palette = option->palette();
             standard_frames(palette);
             palette.setColor(QPalette::Button, color_or(c.back_color, sys::kButtonFace));
@@ -230,7 +230,8 @@ QWidget* make_control(const Control& c, QWidget* parent) {
             auto* picture = new QLabel(parent);
             picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            if (!c.picture.empty()) picture->setPixmap(QPixmap::fromImage(read_picture(qstring(c.picture))));
+            if (!c.picture.empty())
+                picture->setPixmap(QPixmap::fromImage(read_picture(QString::fromUtf8(c.picture))));
             QPalette palette = picture->palette();
             palette.setColor(QPalette::Window, color_or(c.back_color, sys::kButtonFace));
             picture->setPalette(palette);
@@ -248,9 +249,9 @@ QWidget* make_control(const Control& c, QWidget* parent) {
 std::unique_ptr<FormWindow> build_window(const Window& table) {
     auto window = std::make_unique<FormWindow>();
     FormWindow& w = *window;
-    w.setObjectName(qstring(table.name));
-    w.setWindowTitle(qstring(table.caption));
-    if (!table.icon.empty()) w.setWindowIcon(read_icon(qstring(table.icon)));
+    w.setObjectName(QString::fromUtf8(table.name));
+    w.setWindowTitle(QString::fromUtf8(table.caption));
+    if (!table.icon.empty()) w.setWindowIcon(read_icon(QString::fromUtf8(table.icon)));
     w.setFixedSize(pixels(table.width), pixels(table.height));
     QPalette palette = w.palette();
     palette.setColor(QPalette::Window, color_or(table.back_color, sys::kButtonFace));
@@ -260,7 +261,7 @@ std::unique_ptr<FormWindow> build_window(const Window& table) {
 
     // Stacking, bottom to top: shapes and labels, the run-time drawing, the other controls.
     auto add = [&](const Control& c, QWidget* widget) {
-        widget->setObjectName(qstring(c.name));
+        widget->setObjectName(QString::fromUtf8(c.name));
         widget->setGeometry(geometry_of(c));
         widget->setFont(make_font(c.font));
         widget->setEnabled(c.enabled);
