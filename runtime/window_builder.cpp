@@ -35,10 +35,35 @@ QWidget* FormWindow::control(std::string_view name) const {
 // From Qt 6.7 on, Qt's Wayland client takes the size a compositor configures even beyond a
 // window's minimum and maximum size (qtwayland 36098d43, QTBUG-120035), and weston's
 // kiosk-shell configures every window to its whole output. The window keeps its fixed size; a
-// fullscreen window smaller than its output is shown in its middle.
-void FormWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (minimumSize() == maximumSize() && event->size() != minimumSize()) resize(minimumSize());
+// fullscreen window smaller than its output is shown in its middle. The window's own resizes
+// are watched, not the widget's: a configure that arrives while the window is being shown can
+// leave it at the compositor's size with the widget sent no resize (seen under load with Qt
+// 6.8.2, and found by the Wayland test).
+void FormWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (watching_window_ || windowHandle() == nullptr) return;
+    watching_window_ = true;
+    windowHandle()->installEventFilter(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { show_at_screen_scale(); }, Qt::QueuedConnection);
+    });
+#endif
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(
+            this, [this] { keep_fixed_size(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormWindow::keep_fixed_size() {
+    QWindow* window = windowHandle();
+    if (window == nullptr || minimumSize() != maximumSize() || window->size() == minimumSize()) return;
+    resize(minimumSize());
+    window->resize(minimumSize());
 }
 #endif
 
@@ -49,16 +74,6 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
 // buffer scale (wl_compositor before version 6, such as weston 14's), a window that opens on a
 // sharper output than the first keeps scale 1 there and the compositor enlarges it, blurred.
 // Shown anew, the window takes the scale of the screen it is on.
-void FormWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (watching_screen_ || windowHandle() == nullptr) return;
-    watching_screen_ = true;
-    connect(windowHandle(), &QWindow::screenChanged, this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { show_at_screen_scale(); }, Qt::QueuedConnection);
-    });
-}
-
 void FormWindow::show_at_screen_scale() {
     const QWindow* window = windowHandle();
     if (!isVisible() || window == nullptr || window->screen() == nullptr) return;

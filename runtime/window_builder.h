@@ -32,15 +32,17 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    void resizeEvent(QResizeEvent* event) override;
-#endif
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keep_fixed_size();
+
+    bool watching_window_ = false;
+#endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     void show_at_screen_scale();
 
-    bool watching_screen_ = false;
     const QScreen* reshown_on_ = nullptr;
 #endif
 };
