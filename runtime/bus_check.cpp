@@ -13,6 +13,8 @@
 #include <optional>
 #include <system_error>
 
+#include "runtime/bus_greeting.h"
+
 namespace rt {
 
 namespace {
@@ -36,6 +38,7 @@ public:
     explicit Asker(Clock::time_point deadline) : deadline_(deadline) {}
 
     bool in_time() const { return Clock::now() < deadline_; }
+    Clock::time_point deadline() const { return deadline_; }
 
     // The reply, or an error when none came before the deadline.
     QDBusMessage call(const QDBusConnection& bus, const QDBusMessage& message) const {
@@ -68,6 +71,9 @@ private:
 
 // The bridge registers the program with the registry, and waits for its answer.
 bool registry_answers(const QString& address, const Asker& asker) {
+    // Qt would wait on its D-Bus thread for a daemon that does not answer, all other
+    // connections behind it, the bridge's included.
+    if (greet_bus(address.toStdString(), asker.deadline()) == Greeting::Silent) return false;
     bool answered = true;
     {
         const QDBusConnection bus = QDBusConnection::connectToBus(address, kAccessibilityConnection);
@@ -148,6 +154,19 @@ void AccessibilityBusCheck::start() {
     (void)QThread::currentThread();
     state_ = std::make_shared<State>();
     state_->deadline = Clock::now() + kDeadline;
+    // The daemons themselves first, before Qt connects to any (Qt 6.8 connects to the session bus
+    // as the application object is made): Qt's connections wait for good for a stopped daemon.
+    auto silent = [&](const QString& address) {
+        return !address.isEmpty() && greet_bus(address.toStdString(), state_->deadline) == Greeting::Silent;
+    };
+    if (silent(session)) {
+        session_silent_ = true;
+        keep_off_session_bus();
+    }
+    if (session_silent_ || silent(named)) {
+        state_->done = true;  // nothing more to ask: the answer is no
+        return;
+    }
     try {
         asker_ = std::thread([state = state_, named, session] {
             const Asker asker(state->deadline);
@@ -169,6 +188,13 @@ bool AccessibilityBusCheck::answered() {
     std::unique_lock lock(state_->mutex);
     state_->finished.wait_until(lock, state_->deadline, [this] { return state_->done; });
     return state_->done && state_->answered;
+}
+
+void AccessibilityBusCheck::keep_off_session_bus() {
+    // libdbus reads the address here before it looks for the default socket; an address of no
+    // known kind fails at once. Nothing that the program starts inherits it: it starts nothing.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    keep_bridge_off();
 }
 
 void AccessibilityBusCheck::keep_bridge_off() {

@@ -180,7 +180,11 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     // windows' destructor.
     (void)forms();
     set_stage(Stage::Running);
-    if (!bus_check.answered()) {
+    if (!bus_check.session_answered()) {
+        say(
+            QStringLiteral("masaüstü veri yolu yanıt vermiyor, program masaüstü veri yolu ve ekran okuyucu "
+                           "bağlantısı olmadan sürüyor."));
+    } else if (!bus_check.answered()) {
         say(QStringLiteral(
             "erişilebilirlik veri yolu yanıt vermiyor, program ekran okuyucu bağlantısı olmadan "
             "sürüyor."));
