@@ -166,11 +166,12 @@ namespace {
 int run_program(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
     // Programs take no arguments: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
-    // First of all, so that fontconfig reads its files while Qt loads its platform plugin and
+    install_message_handler(argc > 0 ? argv[0] : "");
+    if (!room_to_start()) end_for_want_of_memory();
+    // Before the rest, so that fontconfig reads its files while Qt loads its platform plugin and
     // connects to the display.
     FontconfigStart fontconfig;
     fontconfig.start();
-    install_message_handler(argc > 0 ? argv[0] : "");
     AccessibilityBusCheck bus_check;
     bus_check.start();
     // The desktop's theme (a dark one, its icons, its fonts) does not reach our windows.
