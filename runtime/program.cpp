@@ -22,6 +22,7 @@
 #include "runtime/pacing.h"
 #include "runtime/pictures.h"
 #include "runtime/seams.h"
+#include "runtime/settings_check.h"
 #include "runtime/widgets.h"
 
 namespace rt {
@@ -174,6 +175,7 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     fontconfig.start();
     AccessibilityBusCheck bus_check;
     bus_check.start();
+    refuse_odd_display_settings();
     // The desktop's theme (a dark one, its icons, its fonts) does not reach our windows.
     QApplication::setDesktopSettingsAware(false);
     Application app(qt_argc, argv);
@@ -195,6 +197,7 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     QGuiApplication::setDesktopFileName(QString::fromUtf8(desktop_name));
     prepare_application();
     fontconfig.finish();  // the window's controls measure their texts as they are made
+    tell_missing_faces();
     give_program_icon_once_painted(widget_of(start(startup)));
     set_stage(Stage::Looping);
     const int code = QApplication::exec();
