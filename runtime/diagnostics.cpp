@@ -1,5 +1,6 @@
 #include "runtime/diagnostics.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,9 +18,9 @@ namespace {
 
 // What the start takes of the address space from main to the first window shown (Qt's platform
 // plugin and the display connection, fonts, the heap), beside the stacks of the threads running
-// by then (fontconfig's reading, the bus check, Qt's display reader and D-Bus thread). Measured
-// at about 48 MB with 8 MB stacks on Debian 12 (the window shows under a limit of 125,000 KB;
-// at main the program holds 77,500 KB); a fifth more here for what other builds take.
+// by then (fontconfig's reading, the bus check, Qt's display reader and D-Bus thread). With one
+// heap, the window shows on Debian 12 under a limit of 105,000 KB, where the program holds
+// 77,500 KB at main: 28 MB. Twice that is asked for, for other builds and for the run after.
 constexpr unsigned long long kStartRoom = 24ull << 20;
 constexpr unsigned long long kStartThreads = 4;
 
@@ -149,6 +150,10 @@ void end_for_want_of_memory() { end_with(no_memory_line(), {}); }
 bool room_to_start() {
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    // Every thread's first allocation would reserve a heap of 64 MB of its own where the limit
+    // leaves room for one, and the next thread or allocation then finds none: under a limit all
+    // threads share the one heap, and what the start takes does not depend on their timing.
+    mallopt(M_ARENA_MAX, 1);
     // In use now: the first figure of statm, in pages.
     unsigned long long pages = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "re")) {
