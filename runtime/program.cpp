@@ -5,11 +5,14 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -125,6 +128,25 @@ void quit() {
     std::_Exit(code);
 }
 
+// What follows the event loop (the windows' and Qt's teardown, the libraries' exit handlers) is
+// given this long. Whatever would keep the process on after its windows have gone (a thread
+// joined at exit, a D-Bus call waited out), it ends then all the same: nothing is left to do.
+// Not under the address sanitizer, whose leak check at exit takes longer.
+void end_within_a_moment(int code) {
+#if !defined(__SANITIZE_ADDRESS__)
+    try {
+        std::thread([code] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::_Exit(code);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the teardown takes what it takes.
+    }
+#else
+    (void)code;
+#endif
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -202,6 +224,7 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     set_stage(Stage::Looping);
     const int code = QApplication::exec();
     set_stage(Stage::Finished);
+    end_within_a_moment(code);
     unload_all();
     if (QGuiApplication::platformName() == QLatin1String("wayland")) leave_without_teardown(code);
     return code;
