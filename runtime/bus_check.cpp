@@ -3,7 +3,10 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QThread>
 #include <QVariantMap>
 #include <algorithm>
@@ -132,6 +135,60 @@ bool session_answers(const QString& address, const Asker& asker) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where ibus writes its address, as Qt's ibus plugin reads it: in the configuration folder's
+// ibus/bus/, a file named by the machine's id, the display's host ("unix" for a local one) and
+// its number. Qt's versions take the number from DISPLAY in two ways (some take as many
+// characters from the end as the colon's position plus one), and newer ones the Wayland
+// display's name on Wayland: every candidate is taken.
+QStringList ibus_addresses() {
+    const QByteArray display = qgetenv("DISPLAY");
+    QByteArray host = "unix";
+    qsizetype at = display.indexOf(':');
+    if (at > 0) host = display.left(at);
+    ++at;
+    const qsizetype dot = display.indexOf('.', at);
+    QList<QByteArray> numbers;
+    if (dot > 0)
+        numbers << display.mid(at, dot - at);
+    else
+        numbers << display.mid(at) << display.right(at);
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) numbers << qgetenv("WAYLAND_DISPLAY");
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
+    const QString machine = QString::fromLatin1(QDBusConnection::localMachineId());
+    QStringList addresses;
+    if (qEnvironmentVariableIsSet("IBUS_ADDRESS")) addresses << qEnvironmentVariable("IBUS_ADDRESS");
+    for (const QByteArray& number : std::as_const(numbers)) {
+        QFile file(config + QStringLiteral("/ibus/bus/") + machine + u'-' + QString::fromLocal8Bit(host) +
+                   u'-' + QString::fromLocal8Bit(number));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.startsWith("IBUS_ADDRESS=")) addresses << QString::fromLocal8Bit(line.mid(13));
+        }
+    }
+    addresses.removeDuplicates();
+    return addresses;
+}
+
+}  // namespace
+
+bool input_method_answers() {
+    const QByteArray module = qgetenv("QT_IM_MODULE");
+    const bool ibus = module == "ibus" || (module.isEmpty() && qgetenv("QT_IM_MODULES").startsWith("ibus"));
+    if (!ibus) return true;
+    const auto deadline = Clock::now() + kDeadline;
+    bool silent = false;
+    for (const QString& address : ibus_addresses())  // none: the plugin finds no daemon either
+        silent = silent || greet_bus(address.toStdString(), deadline) == Greeting::Silent;
+    if (!silent) return true;
+    qputenv("QT_IM_MODULE", "compose");
+    qunsetenv("QT_IM_MODULES");
+    return false;
+}
 
 struct AccessibilityBusCheck::State {
     Clock::time_point deadline;

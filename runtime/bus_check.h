@@ -13,6 +13,12 @@
 
 namespace rt {
 
+// Whether the input method's bus (ibus's own D-Bus daemon), when Qt is told to use it, answers:
+// Qt connects to it as the application object is made and waits for it as long as it takes. When
+// it does not, Qt is given its own simple input method instead (QT_IM_MODULE=compose) and false
+// comes back. Before the application object is made.
+bool input_method_answers();
+
 class AccessibilityBusCheck {
 public:
     AccessibilityBusCheck() = default;

@@ -197,6 +197,7 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     fontconfig.start();
     AccessibilityBusCheck bus_check;
     bus_check.start();
+    const bool input_method_answered = input_method_answers();
     refuse_odd_display_settings();
     // The desktop's theme (a dark one, its icons, its fonts) does not reach our windows.
     QApplication::setDesktopSettingsAware(false);
@@ -215,6 +216,8 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
             "sürüyor."));
         AccessibilityBusCheck::keep_bridge_off();
     }
+    if (!input_method_answered)
+        say(QStringLiteral("giriş yöntemi (ibus) yanıt vermiyor, program onsuz sürüyor."));
     // Who the program is to the desktop: its entry, and the icon built into it.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(desktop_name));
     prepare_application();
