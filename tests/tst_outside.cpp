@@ -174,6 +174,7 @@ enum class Failure {
     Launcher,
     Registry,
     RegistryUnasked,
+    AccessibilityDaemon,
     NoFailure,  // the accessibility bus up and answering: how soon the program ends
     SessionBus,
     TightMemory,
@@ -275,7 +276,8 @@ bool weston_shows_a_window(WId output, const QString& folder) {
 
 // Run inside a session bus of its own (dbus-run-session): starts the accessibility bus and its
 // registry, turns accessibility on or off, stops the bus launcher or the registry (ours: the
-// owners of their names on these buses) or neither, says "starting", runs the program (for 30 s at most,
+// owners of their names on these buses), the accessibility bus's own daemon or none of them, says
+// "starting", runs the program (for 30 s at most,
 // should the test give up on it) with its error output to a file, and lets the stopped process
 // go on again.
 constexpr char kFrozenBusScript[] = R"sh(
@@ -292,6 +294,7 @@ dbus-send --bus="$address" --dest=org.a11y.atspi.Registry --print-reply /org/a11
 case $3 in
     launcher) stopped=$(pid_of "$DBUS_SESSION_BUS_ADDRESS" org.a11y.Bus) ;;
     registry) stopped=$(pid_of "$address" org.a11y.atspi.Registry) ;;
+    daemon) stopped=$(pgrep -P "$(pid_of "$DBUS_SESSION_BUS_ADDRESS" org.a11y.Bus)" dbus-daemon | head -n 1) ;;
     none) stopped=none ;;
 esac
 [ -n "$stopped" ] || { echo "no $3 to stop"; exit 3; }
@@ -643,6 +646,9 @@ private slots:
         for (const Ending& e : endings)
             QTest::addRow("accessibility registry stopped: %s", e.program)
                 << Failure::Registry << e.program << e.title << QStringList{e.end};
+        for (const Ending& e : endings)
+            QTest::addRow("accessibility bus daemon stopped: %s", e.program)
+                << Failure::AccessibilityDaemon << e.program << e.title << QStringList{e.end};
         // Accessibility off, while the bus service names the bus on the X display: Qt 6.4's bridge
         // connects to it but stays off; Qt 6.8's turns on there and would wait for the registry.
         for (const Ending& e : endings)
@@ -699,6 +705,7 @@ private slots:
             case Failure::Launcher:
             case Failure::Registry:
             case Failure::RegistryUnasked:
+            case Failure::AccessibilityDaemon:
             case Failure::NoFailure: return frozen_bus_under(program, failure);
             case Failure::SessionBus: return frozen_session_bus_under(program);
             case Failure::TightMemory:
@@ -822,9 +829,10 @@ private:
             {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
              QString::fromLatin1(kFrozenBusScript), QStringLiteral("sh"),
              QStringLiteral(PROGRAMS_DIR "/") + program, errors,
-             failure == Failure::Launcher    ? QStringLiteral("launcher")
-             : failure == Failure::NoFailure ? QStringLiteral("none")
-                                             : QStringLiteral("registry"),
+             failure == Failure::Launcher              ? QStringLiteral("launcher")
+             : failure == Failure::NoFailure           ? QStringLiteral("none")
+             : failure == Failure::AccessibilityDaemon ? QStringLiteral("daemon")
+                                                       : QStringLiteral("registry"),
              failure == Failure::RegistryUnasked ? QStringLiteral("false") : QStringLiteral("true")});
         QVERIFY(session.waitForStarted());
         QElapsedTimer since;
