@@ -854,12 +854,13 @@ private:
         const bool shown = !window_on(env, title).isEmpty();
         const qint64 shown_ms = since.elapsed();
         QTest::qWait(300);
-        // The last action is the click that ends the program: timed from when it is made.
+        // The last action is the click that ends the program: timed from xdotool's start (which
+        // takes some 20 ms of it).
         act(env, actions.mid(0, actions.size() - 1));
         const QStringList click = actions.last().split(u' ');
+        since.restart();
         xdotool_on(env, {QStringLiteral("mousemove"), click.value(1), click.value(2), QStringLiteral("click"),
                          QStringLiteral("1")});
-        since.restart();
         const bool ended = session.state() == QProcess::NotRunning || session.waitForFinished(10000);
         const qint64 ended_ms = since.elapsed();
         if (!ended) {
