@@ -56,10 +56,10 @@ private slots:
         row("rotovane help", rotovane::kForm1, "Command3", "Yardım");
         row("help back", rotovane::kForm2, "Command1", "Geri dön");
         row("help contact", rotovane::kForm2, "Text1", "İletişim adresi");
-        row("help picture", rotovane::kForm2, "Picture1", "Kompresör kesiti resmi");
+        row("help picture", rotovane::kForm2, "Picture1", "Kompresör kesiti");
         row("headloss velocity by its label", headloss::kForm1, "Text1", "Su hızı (m/s)");
         row("headloss coefficient by its label", headloss::kForm1, "Text2", "Toplam kısi");
-        row("headloss result", headloss::kForm1, "Text4", "Sonuç: yerel basınç düşümü (mmSS)");
+        row("headloss result", headloss::kForm1, "Text4", "Sonuç: yerel basınç düşümü");
         row("headloss calculate", headloss::kForm1, "Command1", "Hesapla");
         row("headloss exit", headloss::kForm1, "Command2", "Çık");
         row("headloss unit label", headloss::kForm1, "Label3", "mmSS");
@@ -254,7 +254,7 @@ private slots:
     void a_result_is_announced() {
         rt::Form& form = rt::start(headloss::kForm1);
         QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
-        QCOMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü (mmSS): 250.00"));
+        QCOMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü: 250.00 mmSS"));
     }
 
     // A window whose table says its handlers animate tells the animation's start at the first
@@ -289,7 +289,7 @@ private slots:
         QStringList names;
         for (int i = 0; i < window->childCount(); ++i) names << window->child(i)->text(QAccessible::Name);
         QCOMPARE(names.mid(0, 5), (QStringList{"Hesapla", "Çık", "Su hızı (m/s)", "Toplam kısi",
-                                               "Sonuç: yerel basınç düşümü (mmSS)"}));
+                                               "Sonuç: yerel basınç düşümü"}));
         QCOMPARE(names.indexOf(QStringLiteral("Su hızı  (m/s)  :")) < names.indexOf(QStringLiteral("mmSS")),
                  true);
         for (int i = 0; i < window->childCount(); ++i) QCOMPARE(window->indexOfChild(window->child(i)), i);

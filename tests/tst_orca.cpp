@@ -311,13 +311,13 @@ private slots:
         QTest::newRow("headloss: the result")
             << "headloss"
             << "headloss Hesabı" << QStringList{"Return"}
-            << QStringList{"Sonuç: yerel basınç düşümü \\(mmSS\\): 250\\.00"} << QStringList{};
+            << QStringList{"Sonuç: yerel basınç düşümü: 250\\.00 mmSS"} << QStringList{};
         QTest::newRow("headloss: Tab through the boxes")
             << "headloss"
             << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "Tab"}
             << QStringList{"^Su hızı", "^1\\.0 ", "^Toplam kısi", "^5 ",
                            // The result box by its label (Orca 43) or by its name (Orca 48).
-                           "^(Yerel basınç düşümü \\( Z \\)|Sonuç: yerel basınç düşümü \\(mmSS\\)) ?:? metin",
+                           "^(Yerel basınç düşümü \\( Z \\)|Sonuç: yerel basınç düşümü) ?:? metin",
                            "^Hesapla"}
             << QStringList{"[Ss]eçim.* kaldırıldı", "[Ss]eçimi? (silindi|kaldırıldı)"};
         QTest::newRow("fourops: division by zero")
@@ -432,7 +432,7 @@ private slots:
             desktop.press(keys);
             const QStringList events = desktop.probe_events(1.5);
             QVERIFY2(events.contains(QStringLiteral("text|Su hızı (m/s)|.")), qPrintable(events.join(u'\n')));
-            QVERIFY2(events.contains(QStringLiteral("text|Sonuç: yerel basınç düşümü (mmSS)|312.50")),
+            QVERIFY2(events.contains(QStringLiteral("text|Sonuç: yerel basınç düşümü|312.50")),
                      qPrintable(events.join(u'\n')));
             return;
         }
@@ -440,7 +440,7 @@ private slots:
                  "Orca did not tell the window");
         const qsizetype from = desktop.speech().size();
         desktop.press(keys);
-        desktop.wait_for_speech(QRegularExpression(QStringLiteral("\\(mmSS\\): ")), 5000, from);
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("düşümü: \\d")), 5000, from);
         qInfo("Orca said: %s", qPrintable(joined(desktop.speech().mid(from))));
         // Qt's bridge (6.4 to 6.8) tells the accessibility bus no NumLock with a key: Orca takes
         // the keypad's keys for its own commands then (this one for KP_Delete, its Find).
@@ -448,7 +448,7 @@ private slots:
         if (orca_version().first < 48)
             QEXPECT_FAIL("", "Qt's accessibility bridge passes no NumLock state; Orca keeps the key",
                          Continue);
-        QVERIFY2(count_heard(desktop.speech().mid(from), QStringLiteral("\\(mmSS\\): 312\\.50")) == 1,
+        QVERIFY2(count_heard(desktop.speech().mid(from), QStringLiteral("düşümü: 312\\.50 mmSS")) == 1,
                  qPrintable(joined(desktop.speech().mid(from))));
     }
 
