@@ -1,15 +1,15 @@
 #include "runtime/accessibility.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QAccessibleWidget>
-#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -500,7 +500,6 @@ void tell(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(tell);
 }
 
-
 // Keys for the screen reader. Qt's bridge (6.4 to 6.8) hands each key from the display to the
 // accessibility registry, which asks the screen reader whether it keeps it, but
 // - it waits 100 ms for the answer, and past that delivers to the program every key it still
@@ -514,10 +513,10 @@ void tell(QAccessibleEvent* event) {
 // reader that is alive takes. A key sent back to the program is a copy that is not marked as
 // from the display, which the bridge lets by.
 struct ReaderKey {
-    quint32 type = 0;  // 0 pressed, 1 released
-    qint32 id = 0;     // the keysym
-    quint32 hardware_code = 0;
-    quint32 modifiers = 0;
+    quint32 type = 0;          // 0 pressed, 1 released
+    qint32 id = 0;             // the keysym
+    qint32 hardware_code = 0;  // signed, as the registry reads it: (uiiiisb)
+    qint32 modifiers = 0;
     qint32 timestamp = 0;
     QString text;
     bool is_text = false;
@@ -525,14 +524,16 @@ struct ReaderKey {
 
 QDBusArgument& operator<<(QDBusArgument& out, const ReaderKey& key) {
     out.beginStructure();
-    out << key.type << key.id << key.hardware_code << key.modifiers << key.timestamp << key.text << key.is_text;
+    out << key.type << key.id << key.hardware_code << key.modifiers << key.timestamp << key.text
+        << key.is_text;
     out.endStructure();
     return out;
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, ReaderKey& key) {
     in.beginStructure();
-    in >> key.type >> key.id >> key.hardware_code >> key.modifiers >> key.timestamp >> key.text >> key.is_text;
+    in >> key.type >> key.id >> key.hardware_code >> key.modifiers >> key.timestamp >> key.text >>
+        key.is_text;
     in.endStructure();
     return in;
 }
@@ -561,8 +562,8 @@ ReaderKey reader_key_of(const QKeyEvent& key) {
     ReaderKey k;
     k.type = key.type() == QEvent::KeyPress ? 0 : 1;
     k.id = qint32(key.nativeVirtualKey());
-    k.hardware_code = key.nativeScanCode();
-    k.modifiers = modifiers_of(key);
+    k.hardware_code = qint32(key.nativeScanCode());
+    k.modifiers = qint32(modifiers_of(key));
     k.timestamp = qint32(key.timestamp());
     // A printable key's text; the reader names the others by their keysym.
     const QString text = key.text();
@@ -577,32 +578,35 @@ public:
         QDBusConnection bus(QStringLiteral("a11y"));  // Qt's bridge's own connection
         const bool reader = QAccessible::isActive() && bus.isConnected();
         if (!reader && waiting_.empty()) return false;
-        auto copy = std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                                                key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                                                key->isAutoRepeat(), ushort(key->count()));
+        auto copy = std::make_unique<QKeyEvent>(
+            key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+            key->nativeModifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
         copy->setTimestamp(key->timestamp());
-        waiting_.push_back({QPointer<QObject>(receiver), std::move(copy), reader ? Answer::Awaited : Answer::Deliver});
+        waiting_.push_back(
+            {QPointer<QObject>(receiver), std::move(copy), reader ? Answer::Awaited : Answer::Deliver});
         Waiting* entry = &waiting_.back();
         if (!reader) {
             deliver_answered();
             return true;
         }
         QDBusMessage ask = QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+            QStringLiteral("org.a11y.atspi.Registry"),
+            QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
             QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("NotifyListenersSync"));
         ask.setArguments({QVariant::fromValue(reader_key_of(*key))});
         const quint64 serial = ++serial_;
         entry->serial = serial;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, kReaderAnswerMs), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* w) {
-            w->deleteLater();
-            const QDBusMessage reply = w->reply();
-            const bool kept = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-                              reply.arguments().constFirst().toBool();
-            for (Waiting& waiting : waiting_)
-                if (waiting.serial == serial) waiting.answer = kept ? Answer::Kept : Answer::Deliver;
-            deliver_answered();
-        });
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, serial](QDBusPendingCallWatcher* w) {
+                    w->deleteLater();
+                    const QDBusMessage reply = w->reply();
+                    const bool kept = reply.type() == QDBusMessage::ReplyMessage &&
+                                      !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
+                    for (Waiting& waiting : waiting_)
+                        if (waiting.serial == serial) waiting.answer = kept ? Answer::Kept : Answer::Deliver;
+                    deliver_answered();
+                });
         return true;
     }
 
@@ -630,7 +634,8 @@ private:
 };
 
 ReaderKeys& reader_keys() {
-    static auto* keys = new ReaderKeys;  // lives as long as the program; events it posted may outlive a static
+    static auto* keys =
+        new ReaderKeys;  // lives as long as the program; events it posted may outlive a static
     return *keys;
 }
 
@@ -652,7 +657,8 @@ QtMessageHandler& next_handler() {
     return next;
 }
 
-void drop_questions_about_gone_objects(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void drop_questions_about_gone_objects(QtMsgType type, const QMessageLogContext& context,
+                                       const QString& text) {
     if (type == QtWarningMsg && context.category != nullptr &&
         std::string_view(context.category) == "qt.accessibility.atspi" &&
         text.startsWith(QLatin1String("Could not find accessible on path")))

@@ -98,6 +98,11 @@ using test::stop;
 class Desktop {
 public:
     ~Desktop() {
+        // ORCA_TEST_LOGS=<folder> keeps each case's Orca debug log there, for reading after.
+        if (const QString keep = qEnvironmentVariable("ORCA_TEST_LOGS"); !keep.isEmpty() && !log_.isEmpty())
+            QFile::copy(log_, keep + u'/' + QString::fromLatin1(QTest::currentTestFunction()) + u'-' +
+                                  QString::fromLatin1(QTest::currentDataTag()).replace(u'/', u'_') +
+                                  QStringLiteral(".log"));
         if (probe_.state() != QProcess::NotRunning) probe_.write("quit\n");
         stop(probe_);
         stop(program_);
@@ -184,6 +189,11 @@ public:
         return true;
     }
     QProcess& program() { return program_; }
+    // What the program has written on standard error so far.
+    QString program_errors() {
+        errors_ += QString::fromLocal8Bit(program_.readAllStandardError());
+        return errors_;
+    }
 
     // Instead of Orca: the program read through tests/atspi_probe.py, which listens to what
     // changes in it and to no key.
@@ -203,13 +213,29 @@ public:
         QTest::qWait(300);
         return true;
     }
+    // The probe does the object's first action: the ms until the answer, or why not.
+    QStringList probe_act(const QString& name) {
+        probe_.write((QStringLiteral("act ") + name + u'\n').toUtf8());
+        QStringList lines;
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < 60000) {
+            if (!probe_.canReadLine() && !probe_.waitForReadyRead(200)) continue;
+            while (probe_.canReadLine()) {
+                const QString line = QString::fromUtf8(probe_.readLine()).chopped(1);
+                if (line == QLatin1String(".")) return lines;
+                lines << line;
+            }
+        }
+        return lines << QStringLiteral("<no answer>");
+    }
     // What the probe heard in the last seconds: text|name|inserted and the like.
     QStringList probe_events(double seconds) {
         probe_.write(QStringLiteral("events %1\n").arg(seconds).toUtf8());
         QStringList lines;
         QElapsedTimer since;
         since.start();
-        while (since.elapsed() < 30000) {
+        while (since.elapsed() < seconds * 1000 + 30000) {
             if (!probe_.canReadLine() && !probe_.waitForReadyRead(200)) continue;
             while (probe_.canReadLine()) {
                 const QString line = QString::fromUtf8(probe_.readLine()).chopped(1);
@@ -282,7 +308,14 @@ private:
     QProcess server_, bus_, orca_, program_, probe_;
     QProcessEnvironment env_;
     QString log_;
+    QString errors_;
 };
+
+// Of what a program wrote on standard error, the lines Qt's bridge writes when a screen reader
+// asks about an object that is gone.
+qsizetype gone_object_lines(const QString& errors) {
+    return errors.count(QStringLiteral("Could not find accessible"));
+}
 
 QString joined(const QList<Utterance>& said) { return Desktop::texts(said).join(QStringLiteral(" | ")); }
 
@@ -328,7 +361,8 @@ private slots:
         QTest::newRow("Vedovez: the draw")
             << "Vedovez"
             << "SAYISAL LOTO" << QStringList{"Return"}
-            << QStringList{"^bildirim (\\d+ ){5}\\d+\\. (\\d+ ){5}\\d+\\.?$"} << QStringList{"sayı dairesi"};
+            << QStringList{"^bildirim Çekilen sayılar: (\\d+ ){5}\\d+\\. Sıralı: (\\d+ ){5}\\d+\\.?$"}
+            << QStringList{"sayı dairesi"};
         QTest::newRow("rotovane: the help window")
             << "rotovane"
             << "Form1" << QStringList{"Tab", "Tab", "Return"}
@@ -364,7 +398,7 @@ private slots:
             QCOMPARE(count_heard(said, QStringLiteral("^5 ")), 1);
         }
         if (QTest::currentDataTag() == QLatin1String("Vedovez: the draw")) {
-            QCOMPARE(count_heard(said, QStringLiteral("^bildirim \\d")), 1);
+            QCOMPARE(count_heard(said, QStringLiteral("^bildirim Çekilen")), 1);
             const Heard draw = find_heard(said, QRegularExpression(heard.first()));
             const QRegularExpression numbers(QStringLiteral("\\d+"));
             QList<int> drawn;
@@ -377,6 +411,13 @@ private slots:
             QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
             QVERIFY(sorted.first() >= 1 && sorted.last() <= 48);
         }
+        // The notification is put away 10 s after it was told, and the reader asks after it.
+        QTest::qWait(11000);
+        desktop.press({"Tab"});
+        QTest::qWait(1000);
+        const QString errors = desktop.program_errors();
+        qInfo("The program wrote on standard error: %s", errors.isEmpty() ? "nothing" : qPrintable(errors));
+        QVERIFY2(gone_object_lines(errors) == 0, qPrintable(errors));
     }
 
     // An option button is told as one of a group of four. Qt's accessibility bridge (6.4 to
@@ -442,14 +483,103 @@ private slots:
         desktop.press(keys);
         desktop.wait_for_speech(QRegularExpression(QStringLiteral("düşümü: \\d")), 5000, from);
         qInfo("Orca said: %s", qPrintable(joined(desktop.speech().mid(from))));
-        // Qt's bridge (6.4 to 6.8) tells the accessibility bus no NumLock with a key: Orca takes
-        // the keypad's keys for its own commands then (this one for KP_Delete, its Find).
-        // Orca 48 reads NumLock itself.
-        if (orca_version().first < 48)
-            QEXPECT_FAIL("", "Qt's accessibility bridge passes no NumLock state; Orca keeps the key",
-                         Continue);
         QVERIFY2(count_heard(desktop.speech().mid(from), QStringLiteral("düşümü: 312\\.50 mmSS")) == 1,
                  qPrintable(joined(desktop.speech().mid(from))));
+    }
+
+    // With NumLock on, the keypad types digits and the decimal point under Orca, as in the
+    // desktop's other toolkits: the program hands each key to the screen reader with the
+    // display's NumLock modifier (Qt's bridge, 6.4 to 6.8, sends none, and Orca 43 then takes
+    // the keypad for flat review and its Find). Orca tells NumLock's real state as it turns.
+    void the_keypad_types_with_numlock_on_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("tr") << "tr"
+                            << "KP_Separator";
+        QTest::newRow("us") << "us"
+                            << "KP_Decimal";
+    }
+    void the_keypad_types_with_numlock_on() {
+        QFETCH(QString, layout);
+        QFETCH(QString, decimal);
+        Desktop desktop;
+        if (const QString why = desktop.start(layout); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(QStringLiteral("headloss"), QStringLiteral("headloss Hesabı")),
+                 "Orca did not tell the window");
+        const qsizetype from = desktop.speech().size();
+        desktop.press({"Num_Lock"});
+        QVERIFY2(
+            desktop.wait_for_speech(QRegularExpression(QStringLiteral("[Nn]um [Ll]ock açık")), 3000, from),
+            qPrintable(joined(desktop.speech().mid(from))));
+        // To the velocity, keypad 2 <decimal> 5; to ζ, keypad 1; Hesapla by keypad Enter.
+        desktop.press({"Tab", "Tab", "ctrl+a", "KP_2", decimal, "KP_5", "Tab", "ctrl+a", "KP_1", "Tab", "Tab",
+                       "KP_Enter"});
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("düşümü: \\d")), 5000, from);
+        const qsizetype turned_off = desktop.speech().size();
+        desktop.press({"Num_Lock"});
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("[Nn]um [Ll]ock")), 3000, turned_off);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        qInfo("Orca said: %s", qPrintable(joined(said)));
+        QVERIFY2(count_heard(said, QStringLiteral("düşümü: 312\\.50 mmSS")) == 1, qPrintable(joined(said)));
+        QVERIFY2(count_heard(desktop.speech().mid(turned_off), QStringLiteral("[Nn]um [Ll]ock kapalı")) == 1,
+                 qPrintable(joined(said)));
+        // None of the keypad's keys was Orca's own command: no flat review, no Find window.
+        QVERIFY2(count_heard(said, QStringLiteral("[Bb]ul")) == 0, qPrintable(joined(said)));
+    }
+
+    // However fast the keys come, none that Orca keeps reaches the program, during a draw or
+    // not: Space draws, then "where am I" (KP_Enter), its detailed form (Insert+KP_Enter) and
+    // flat review's "read the line" (keypad 8 with NumLock off: KP_Up, Up to the program) follow
+    // 20 ms apart, twenty times.
+    // Qt's bridge would wait 100 ms for Orca's answer about each, Orca still asking the program
+    // about the one before, and then hand them all to the program: the focus moved to "Çık".
+    void fast_keys_for_orca_stay_with_orca() {
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(QStringLiteral("Vedovez"), QStringLiteral("SAYISAL LOTO")),
+                 "Orca did not tell the window");
+        const qsizetype from = desktop.speech().size();
+        constexpr int kBursts = 20;
+        for (int i = 0; i < kBursts; ++i) {
+            desktop.run(QStringLiteral("xdotool"),
+                        {"key", "--delay", "20", "space", "KP_Enter", "Insert+KP_Enter", "KP_Up"});
+            QTest::qWait(1500);
+        }
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("^bildirim Çekilen")), 5000,
+                                desktop.speech().size() - 2);
+        QTest::qWait(1000);
+        const qsizetype before_last = desktop.speech().size();
+        desktop.run(QStringLiteral("xdotool"), {"key", "KP_Enter"});
+        const bool answered =
+            desktop.wait_for_speech(QRegularExpression(QStringLiteral("^Çevir")), 5000, before_last);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        qInfo("Orca said: %s", qPrintable(joined(said)));
+        QVERIFY2(answered, qPrintable(joined(desktop.speech().mid(before_last))));
+        QCOMPARE(count_heard(said, QStringLiteral("^bildirim Çekilen sayılar: (\\d+ ){5}\\d+\\. Sıralı:")),
+                 kBursts);
+        QVERIFY2(count_heard(said, QStringLiteral("^Çık")) == 0, qPrintable(joined(said)));
+        QCOMPARE(desktop.program().state(), QProcess::Running);
+        const QString errors = desktop.program_errors();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
+
+    // An action asked over AT-SPI is answered at once: "Çalış" pressed so starts the animation
+    // after the answer, and the animation runs once.
+    void an_action_answers_at_once() {
+        Desktop desktop;
+        if (const QString why = desktop.start(QString(), false); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_probed(QStringLiteral("rotovane")), "the program cannot be read over AT-SPI");
+        desktop.probe_events(0.5);
+        const QStringList answer = desktop.probe_act(QStringLiteral("Çalış"));
+        qInfo("doAction on Çalış answered in %s ms", qPrintable(answer.join(u' ')));
+        bool number = false;
+        const int ms = answer.value(0).toInt(&number);
+        QVERIFY2(number, qPrintable(answer.join(u' ')));
+        // Generously: before the animation's 24 s have ended (Qt's own answer comes only then).
+        QVERIFY2(ms < 20000, qPrintable(answer.join(u' ')));
+        const QStringList events = desktop.probe_events(28);
+        QCOMPARE(events.count(QStringLiteral("shown|notification|Animasyon başladı")), 1);
+        QCOMPARE(events.count(QStringLiteral("shown|notification|Animasyon bitti")), 1);
     }
 
     // Orca's own keys reach it while a handler runs: "where am I" (KP_Enter) during rotovane's
@@ -470,8 +600,8 @@ private slots:
         // A draw lasts 4 to 190 ms (a(3) × 100000 steps), longer when a number repeats.
         QTest::newRow("Vedovez: a draw") << "Vedovez"
                                          << "SAYISAL LOTO" << 40 << "^Çevir"
-                                         << "^bildirim \\d"
-                                         << "^bildirim \\d" << 10000;
+                                         << "^bildirim Çekilen sayılar"
+                                         << "^bildirim Çekilen sayılar" << 10000;
     }
     void orca_is_answered_during_a_handler() {
         QFETCH(QString, program);
