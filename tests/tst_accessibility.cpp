@@ -242,8 +242,10 @@ private slots:
                  QStringLiteral("6. sayı dairesi: 48"));
         QCOMPARE(area_face->text(QAccessible::Name), QStringLiteral("Çizim alanı: 12 7 48 1 30 25"));
         QVERIFY(!area_face->state().invisible);
-        // Told once, as a listener wants it: the numbers as drawn, then as sorted into the discs.
-        QCOMPARE(notification(form), QStringLiteral("12 7 48 1 30 25. 1 7 12 25 30 48"));
+        // Told once, as a listener wants it: the numbers as drawn, then as sorted into the discs,
+        // each list by what it is.
+        QTRY_COMPARE(notification(form),
+                     QStringLiteral("Çekilen sayılar: 12 7 48 1 30 25. Sıralı: 1 7 12 25 30 48."));
         form.cls();
         QCOMPARE(accessible_text(rt::control_of(form, "Shape1"), QAccessible::Name),
                  QStringLiteral("1. sayı dairesi"));
@@ -254,7 +256,37 @@ private slots:
     void a_result_is_announced() {
         rt::Form& form = rt::start(headloss::kForm1);
         QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
-        QCOMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü: 250.00 mmSS"));
+        QTRY_COMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü: 250.00 mmSS"));
+    }
+
+    // A button's action, asked by a screen reader, returns before the click runs; the click
+    // runs from the event loop after it, and a dimmed button's not at all.
+    void an_action_returns_before_the_click_runs_data() {
+        QTest::addColumn<bool>("dimmed");
+        QTest::newRow("enabled") << false;
+        QTest::newRow("dimmed by then") << true;
+    }
+    void an_action_returns_before_the_click_runs() {
+        QFETCH(bool, dimmed);
+        rt::Form& form = rt::start(headloss::kForm1);
+        QWidget* button = rt::control_of(form, "Command1");
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(face != nullptr && face->actionInterface() != nullptr);
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(form.text("Text4"), QString());
+        if (dimmed) button->setEnabled(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.text("Text4"), dimmed ? QString() : QStringLiteral("250.00"));
+    }
+
+    // A window whose caption does not say what it is for is described by its purpose; the
+    // caption stays.
+    void a_window_tells_what_it_is_for() {
+        rt::Form& form = rt::start(rotovane::kForm1);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::widget_of(form));
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Form1"));
+        QCOMPARE(face->text(QAccessible::Description),
+                 QStringLiteral("Döner pistonlu kompresörün çalışma animasyonu"));
     }
 
     // A window whose table says its handlers animate tells the animation's start at the first
@@ -278,7 +310,7 @@ private slots:
         });
         QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
         QCOMPARE(first.value_or(QStringLiteral("<no wait>")), at_first_wait);
-        QCOMPARE(notification(form).startsWith(QStringLiteral("Animasyon bitti")), end_told);
+        QTRY_COMPARE(notification(form).startsWith(QStringLiteral("Animasyon bitti")), end_told);
     }
 
     // A window lists its controls in Tab order, then the rest by place, top to bottom; a label
