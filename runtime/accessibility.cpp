@@ -649,19 +649,24 @@ bool hand_key_to_reader(QObject* receiver, QEvent* event) {
 
 namespace {
 
-// A screen reader asks about objects that are gone (a notification put away, a window
-// closed) until it has let them go, and Qt's bridge warns of each question on standard error:
-// hundreds in a session, no fault of anyone's. Those are not written; every other message is.
+// Two of the warnings Qt's bridge writes on standard error tell of no fault that the user or
+// the program could mend, and are not written: a screen reader asks after objects that are
+// gone (a notification put away, a window closed) until it has let them go, hundreds of times
+// a session; and a newer reader listens for an event that this Qt does not know (Orca 48,
+// "Window:Destroy:", under Qt 6.8). Every other message is written.
+bool is_noise_of_the_bridge(const QString& text) {
+    return text.startsWith(QLatin1String("Could not find accessible on path")) ||
+           text.startsWith(QLatin1String("Subscription string not handled"));
+}
+
 QtMessageHandler& next_handler() {
     static QtMessageHandler next = nullptr;
     return next;
 }
 
-void drop_questions_about_gone_objects(QtMsgType type, const QMessageLogContext& context,
-                                       const QString& text) {
+void drop_noise_of_the_bridge(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtWarningMsg && context.category != nullptr &&
-        std::string_view(context.category) == "qt.accessibility.atspi" &&
-        text.startsWith(QLatin1String("Could not find accessible on path")))
+        std::string_view(context.category) == "qt.accessibility.atspi" && is_noise_of_the_bridge(text))
         return;
     if (QtMessageHandler next = next_handler())
         next(type, context, text);
@@ -674,7 +679,7 @@ void drop_questions_about_gone_objects(QtMsgType type, const QMessageLogContext&
 void install_accessibility() {
     qDBusRegisterMetaType<ReaderKey>();
     static const bool filtering = [] {
-        next_handler() = qInstallMessageHandler(drop_questions_about_gone_objects);
+        next_handler() = qInstallMessageHandler(drop_noise_of_the_bridge);
         return true;
     }();
     (void)filtering;

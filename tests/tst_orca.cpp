@@ -418,6 +418,7 @@ private slots:
         const QString errors = desktop.program_errors();
         qInfo("The program wrote on standard error: %s", errors.isEmpty() ? "nothing" : qPrintable(errors));
         QVERIFY2(gone_object_lines(errors) == 0, qPrintable(errors));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
 
     // An option button is told as one of a group of four. Qt's accessibility bridge (6.4 to
