@@ -411,10 +411,13 @@ private slots:
             QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
             QVERIFY(sorted.first() >= 1 && sorted.last() <= 48);
         }
-        // The notification is put away 10 s after it was told, and the reader asks after it.
-        QTest::qWait(11000);
-        desktop.press({"Tab"});
-        QTest::qWait(1000);
+        // The notification is put away 10 s after it was told, and the reader asks after it
+        // (a program's session once is enough).
+        if (QTest::currentDataTag() != QLatin1String("headloss: Tab through the boxes")) {
+            QTest::qWait(11000);
+            desktop.press({"Tab"});
+            QTest::qWait(1000);
+        }
         const QString errors = desktop.program_errors();
         qInfo("The program wrote on standard error: %s", errors.isEmpty() ? "nothing" : qPrintable(errors));
         QVERIFY2(gone_object_lines(errors) == 0, qPrintable(errors));
