@@ -353,6 +353,13 @@ private slots:
                            "^(Yerel basınç düşümü \\( Z \\)|Sonuç: yerel basınç düşümü) ?:? metin",
                            "^Hesapla"}
             << QStringList{"[Ss]eçim.* kaldırıldı", "[Ss]eçimi? (silindi|kaldırıldı)"};
+        // Flat review's "read the line" (keypad 8, NumLock off) at the empty result box: its label,
+        // its name, its unit, each once.
+        QTest::newRow("headloss: flat review of the empty result")
+            << "headloss"
+            << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "KP_Up"}
+            << QStringList{"^Yerel basınç düşümü \\( Z \\) ?:? .*mmSS"}
+            << QStringList{"^Yerel basınç düşümü [^.]*mmSS[^.]*mmSS", "\\(mmSS\\)"};
         QTest::newRow("fourops: division by zero")
             << "fourops"
             << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
@@ -366,7 +373,8 @@ private slots:
         QTest::newRow("rotovane: the help window")
             << "rotovane"
             << "Form1" << QStringList{"Tab", "Tab", "Return"}
-            << QStringList{"^Yardım", "İletişim adresi: destek@example\\.org", "^Geri dön"} << QStringList{};
+            << QStringList{"^Yardım", "İletişim adresi: destek@example\\.org", "^Geri dön"}
+            << QStringList{"resmi resim"};
     }
     void orca_hears_what_changes() {
         QFETCH(QString, program);
@@ -413,7 +421,8 @@ private slots:
         }
         // The notification is put away 10 s after it was told, and the reader asks after it
         // (a program's session once is enough).
-        if (QTest::currentDataTag() != QLatin1String("headloss: Tab through the boxes")) {
+        if (!QByteArray(QTest::currentDataTag()).startsWith("headloss: ") ||
+            QTest::currentDataTag() == QByteArray("headloss: the result")) {
             QTest::qWait(11000);
             desktop.press({"Tab"});
             QTest::qWait(1000);
@@ -422,6 +431,30 @@ private slots:
         qInfo("The program wrote on standard error: %s", errors.isEmpty() ? "nothing" : qPrintable(errors));
         QVERIFY2(gone_object_lines(errors) == 0, qPrintable(errors));
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
+
+    // A window whose caption does not say what it is for is told with its purpose as it opens.
+    void a_window_is_told_with_its_purpose_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("purpose");
+        QTest::newRow("rotovane") << "rotovane"
+                                  << "^Döner pistonlu kompresörün çalışma animasyonu";
+        QTest::newRow("fourops") << "fourops"
+                                 << "^Dört işlem: iki sayı ve bir işlem seçilir";
+    }
+    void a_window_is_told_with_its_purpose() {
+        QFETCH(QString, program);
+        QFETCH(QString, purpose);
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        const qsizetype from = desktop.speech().size();
+        QVERIFY2(desktop.start_program(program, QStringLiteral("Form1")), "Orca did not tell the window");
+        desktop.wait_for_speech(QRegularExpression(purpose), 3000, from);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        qInfo("Orca said: %s", qPrintable(joined(said)));
+        const Heard caption = find_heard(said, QRegularExpression(QStringLiteral("^Form1")));
+        QVERIFY2(caption, qPrintable(joined(said)));
+        QVERIFY2(find_heard(said, QRegularExpression(purpose), caption.last + 1), qPrintable(joined(said)));
     }
 
     // An option button is told as one of a group of four. Qt's accessibility bridge (6.4 to
