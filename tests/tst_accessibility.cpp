@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <deque>
 #include <optional>
+#include <utility>
 
 #include "animation/form1.h"
 #include "animation/form2.h"
@@ -257,6 +258,39 @@ private slots:
         rt::Form& form = rt::start(headloss::kForm1);
         QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
         QTRY_COMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü: 250.00 mmSS"));
+    }
+
+    // A key held during a handler is delivered before the handler's news is told: a key that
+    // moves the focus then does not cut the telling short.
+    void the_news_is_told_after_the_held_input() {
+        rt::Form& form = rt::start(vedovez::kForm1);
+        QWidget* button = rt::control_of(form, "Command1");
+        QStringList seen;
+        struct Recorder : QObject {
+            QWidget* button = nullptr;
+            QStringList* seen = nullptr;
+            bool eventFilter(QObject* receiver, QEvent* event) override {
+                if (event->type() == QEvent::KeyPress && receiver == button) *seen << QStringLiteral("key");
+                if (event->type() == QEvent::Show && receiver->isWidgetType()) {
+                    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(receiver);
+                    if (face != nullptr && face->role() == QAccessible::Notification)
+                        *seen << QStringLiteral("told");
+                }
+                return false;
+            }
+        } recorder;
+        recorder.button = button;
+        recorder.seen = &seen;
+        qApp->installEventFilter(&recorder);
+        bool pressed = false;
+        idle_hook_.emplace([&](std::int64_t) {
+            if (!std::exchange(pressed, true)) QTest::keyClick(button, Qt::Key_Down);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(seen.contains(QStringLiteral("told")));
+        qApp->removeEventFilter(&recorder);
+        // Seen as it came (and was held), as it was delivered, then the news.
+        QCOMPARE(seen, (QStringList{"key", "key", "told"}));
     }
 
     // A button's action, asked by a screen reader, returns before the click runs; the click
