@@ -649,14 +649,17 @@ bool hand_key_to_reader(QObject* receiver, QEvent* event) {
 
 namespace {
 
-// Two of the warnings Qt's bridge writes on standard error tell of no fault that the user or
+// Some of the warnings Qt's bridge writes on standard error tell of no fault that the user or
 // the program could mend, and are not written: a screen reader asks after objects that are
 // gone (a notification put away, a window closed) until it has let them go, hundreds of times
-// a session; and a newer reader listens for an event that this Qt does not know (Orca 48,
-// "Window:Destroy:", under Qt 6.8). Every other message is written.
+// a session; a newer reader listens for an event that this Qt does not know (Orca 48,
+// "Window:Destroy:", under Qt 6.8); and Qt 6.8's label (a message box's text) tells a change of
+// text of an object with no text to read, whose name the reader reads anyway. Every other
+// message is written.
 bool is_noise_of_the_bridge(const QString& text) {
     return text.startsWith(QLatin1String("Could not find accessible on path")) ||
-           text.startsWith(QLatin1String("Subscription string not handled"));
+           text.startsWith(QLatin1String("Subscription string not handled")) ||
+           text.startsWith(QLatin1String("Received text event for invalid interface"));
 }
 
 QtMessageHandler& next_handler() {

@@ -454,6 +454,9 @@ private slots:
         qInfo("Orca said: %s", qPrintable(joined(said)));
         const Heard caption = find_heard(said, QRegularExpression(QStringLiteral("^Form1")));
         QVERIFY2(caption, qPrintable(joined(said)));
+        // Orca 48 says a frame's name and role as it opens, and no description (seen with 48.1).
+        if (orca_version().first >= 48)
+            QEXPECT_FAIL("", "Orca 48 tells no description of a window as it opens", Continue);
         QVERIFY2(find_heard(said, QRegularExpression(purpose), caption.last + 1), qPrintable(joined(said)));
     }
 
