@@ -156,6 +156,7 @@ void end_within_a_moment(int code) {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    if (hand_key_to_reader(receiver, event)) return true;  // before every filter, the bridge's too
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -334,7 +335,9 @@ void dispatch(Form& form, ClickHandler handler) {
     }
     if (!ending) {
         flush_drawings();
-        end_news();  // what it changed out of the user's focus, told once it has returned
+        // What it changed out of the user's focus, told once it has returned and the input
+        // held meanwhile has been delivered.
+        f.hold.defer(end_news());
         if (failure) report(widget_of(form), report_of(failure));
     }
     f.running = false;

@@ -415,11 +415,11 @@ private slots:
                                   << QStringList{"push button|Çalış", "push button|Kapat",
                                                  "push button|Yardım"};
         QTest::newRow("rotovane help") << "rotovane" << QStringList{"Tab", "Tab", "Return"} << "Yardım"
-                                       << QStringList{"push button|Geri dön", "image|Kompresör kesiti resmi"};
+                                       << QStringList{"push button|Geri dön", "image|Kompresör kesiti"};
         QTest::newRow("headloss") << "headloss" << QStringList{} << "headloss Hesabı"
                                   << QStringList{"push button|Hesapla", "push button|Çık",
                                                  "text|Su hızı (m/s)", "text|Toplam kısi",
-                                                 "text|Sonuç: yerel basınç düşümü (mmSS)"};
+                                                 "text|Sonuç: yerel basınç düşümü"};
         QTest::newRow("Vedovez") << "Vedovez" << QStringList{} << "SAYISAL LOTO"
                                  << QStringList{"push button|Çevir", "push button|Çık"};
         QTest::newRow("fourops") << "fourops" << QStringList{} << "Form1"
@@ -480,8 +480,8 @@ private slots:
         QTest::addColumn<QStringList>("heard");  // events, in this order among the others
         QTest::newRow("headloss: Enter")
             << "headloss" << QStringList{"Return"} << 1.0
-            << QStringList{"text|Sonuç: yerel basınç düşümü (mmSS)|250.00",
-                           "shown|notification|Sonuç: yerel basınç düşümü (mmSS): 250.00"};
+            << QStringList{"text|Sonuç: yerel basınç düşümü|250.00",
+                           "shown|notification|Sonuç: yerel basınç düşümü: 250.00 mmSS"};
         QTest::newRow("fourops: / selected")
             << "fourops" << QStringList{"Tab", "Tab", "Tab", "Tab", "space"} << 1.0
             << QStringList{"focus|radio button|Bölme (/)", "checked|radio button|Bölme (/)|1"};
