@@ -183,14 +183,22 @@ QString window_on(const QProcessEnvironment& env, const QString& title) {
                             QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
 }
 
-// "click x y" (pixels on the screen), "keys k ..." (one after another), "window TITLE" (until
-// it shows), "wait MS" (into an animation or a draw).
-void act(const QProcessEnvironment& env, const QStringList& actions) {
+// The main window's table of a program.
+const rt::Window& table_of(const QString& program) {
+    if (program == QLatin1String("headloss")) return headloss::kForm1;
+    if (program == QLatin1String("Vedovez")) return vedovez::kForm1;
+    if (program == QLatin1String("fourops")) return fourops::kForm1;
+    return rotovane::kForm1;
+}
+
+// "click CONTROL" (of the program's main window, found in its table), "keys k ..." (one after
+// another), "window TITLE" (until it shows), "wait MS" (into an animation or a draw).
+void act(const QProcessEnvironment& env, const QString& window, const rt::Window& table,
+         const QStringList& actions) {
     for (const QString& action : actions) {
         const QStringList words = action.split(u' ');
         if (words[0] == QLatin1String("click")) {
-            xdotool_on(env, {QStringLiteral("mousemove"), words[1], words[2], QStringLiteral("click"),
-                             QStringLiteral("1")});
+            test::xdotool_click(window, test::centre(table, words[1].toStdString()), env);
         } else if (words[0] == QLatin1String("keys")) {
             for (const QString& key : words.mid(1)) {
                 xdotool_on(env, {QStringLiteral("key"), key});
@@ -291,6 +299,8 @@ class OutsideTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TEST_SKIP_ON_A_SMALL_SCREEN(); }
+
     void programs_start_and_end_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<const rt::Window*>("table");  // of the main window, whose title follows
@@ -568,7 +578,7 @@ private slots:
             << "^Form1$" << QStringList{};
         QTest::newRow("X server killed: headloss after a click into a box")
             << x << "headloss"
-            << "headloss Hesab" << QStringList{"click 228 28"};
+            << "headloss Hesab" << QStringList{"click Text1"};
         QTest::newRow("X server killed: fourops with its Sıfıra bölme box up")
             << x << "fourops"
             << "^Form1$"
@@ -576,22 +586,22 @@ private slots:
                            "window ^Hata$"};
         QTest::newRow("X server killed: rotovane with its help window open")
             << x << "rotovane"
-            << "^Form1$" << QStringList{"click 40 72", "window ^Yardım$"};
+            << "^Form1$" << QStringList{"click Command3", "window ^Yardım$"};
         QTest::newRow("X server killed: rotovane in the middle of its animation")
             << x << "rotovane"
-            << "^Form1$" << QStringList{"click 40 24", "wait 1000"};
+            << "^Form1$" << QStringList{"click Command1", "wait 1000"};
         QTest::newRow("X server killed: Vedovez in the middle of a draw")
             << x << "Vedovez"
-            << "SAYISAL LOTO" << QStringList{"click 152 216", "wait 300"};
+            << "SAYISAL LOTO" << QStringList{"click Command1", "wait 300"};
         struct Ending {
             const char* program;
             const char* title;
             const char* end;  // a click on the button that ends it
         };
-        const Ending endings[] = {{"rotovane", "^Form1$", "click 120 24"},
-                                  {"headloss", "headloss Hesab", "click 228 136"},
-                                  {"Vedovez", "SAYISAL LOTO", "click 248 216"},
-                                  {"fourops", "^Form1$", "click 368 208"}};
+        const Ending endings[] = {{"rotovane", "^Form1$", "click Command2"},
+                                  {"headloss", "headloss Hesab", "click Command2"},
+                                  {"Vedovez", "SAYISAL LOTO", "click Command2"},
+                                  {"fourops", "^Form1$", "click Command2"}};
         for (const Ending& e : endings)
             QTest::addRow("weston killed: %s", e.program)
                 << Failure::Weston << e.program << "" << QStringList{};
@@ -698,11 +708,12 @@ private:
                 QTest::qWait(100);
             QVERIFY2(waited.elapsed() < 15000, "weston shows no window of the program");
         } else {
-            QVERIFY2(!window_on(env, title).isEmpty(), "no window");
+            const QString window = window_on(env, title).section(u'\n', 0, 0);
+            QVERIFY2(!window.isEmpty(), "no window");
             QTest::qWait(300);
             // With no window manager the keyboard follows the pointer: put it on the window.
             xdotool_on(env, {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
-            act(env, actions);
+            act(env, window, table_of(program), actions);
         }
         QCOMPARE(process.state(), QProcess::Running);
         QElapsedTimer since;
@@ -758,11 +769,12 @@ private:
                  qPrintable(said + QString::fromLocal8Bit(session.readAllStandardError()).right(500)));
         since.restart();
         const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const bool shown = !window_on(env, title).isEmpty();
+        const QString window = window_on(env, title).section(u'\n', 0, 0);
+        const bool shown = !window.isEmpty();
         const qint64 shown_ms = since.elapsed();
         QTest::qWait(300);
         since.restart();
-        act(env, actions);
+        act(env, window, table_of(program), actions);
         const bool ended = session.state() == QProcess::NotRunning || session.waitForFinished(10000);
         const qint64 ended_ms = since.elapsed();
         if (!ended) {
