@@ -38,7 +38,10 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { rt::prepare_application(); }
+    void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
+        rt::prepare_application();
+    }
     void cleanup() {
         idle_hook_.reset();
         random_source_.reset();
@@ -346,7 +349,8 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(notification(form), QStringLiteral("Sonuç: 250.00"));
         QTRY_COMPARE_WITH_TIMEOUT(notification(form), QStringLiteral("<no notification>"), 15000);
-        QVERIFY2(clock.elapsed() >= 9900, qPrintable(QString::number(clock.elapsed())));
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= 9400, qPrintable(QString::number(clock.elapsed())));
     }
 
     // The help window's contact line, in a dimmed box that Tab never reaches, is heard as the

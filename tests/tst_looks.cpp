@@ -255,6 +255,7 @@ private slots:
     // Each window is shown by itself, as it opens, with no focus (no focus frame, no cursor),
     // headloss after one "Hesapla" so that its result box has a text, and its pixels kept.
     void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
         rt::prepare_application();
         for (const WindowLook& w : kWindows) {
             rt::Form& form = w.window == &rotovane::kForm2 ? rt::form(*w.window) : rt::start(*w.window);

@@ -125,6 +125,7 @@ class WaitingTest : public QObject {
 
 private slots:
     void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
         rt::prepare_application();
         end_hook_.emplace([] { ++journal.ends; });
     }
