@@ -766,6 +766,7 @@ void close_figures(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, also into a file
     const std::string folder = argc > 1 ? argv[1] : ".";
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
