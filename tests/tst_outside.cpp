@@ -177,6 +177,11 @@ QString xdotool_on(const QProcessEnvironment& env, const QStringList& arguments)
     return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
 }
 
+// The X window that has the keyboard focus on that X server.
+QString focus_on(const QProcessEnvironment& env) {
+    return xdotool_on(env, {QStringLiteral("getwindowfocus")});
+}
+
 // Waits for a shown window whose name matches; empty after 10 s without one.
 QString window_on(const QProcessEnvironment& env, const QString& title) {
     return xdotool_on(env, {QStringLiteral("search"), QStringLiteral("--sync"),
@@ -732,7 +737,8 @@ private:
         } else {
             const QString window = window_on(env, title).section(u'\n', 0, 0);
             QVERIFY2(!window.isEmpty(), "no window");
-            QTest::qWait(300);
+            QVERIFY2(QTest::qWaitFor([&] { return focus_on(env) == window; }, 10000),
+                     "the window did not take the keyboard focus");
             // With no window manager the keyboard follows the pointer: put it on the window.
             xdotool_on(env, {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
             act(env, window, table_of(program), actions);
@@ -794,7 +800,8 @@ private:
         const QString window = window_on(env, title).section(u'\n', 0, 0);
         const bool shown = !window.isEmpty();
         const qint64 shown_ms = since.elapsed();
-        QTest::qWait(300);
+        if (shown && !QTest::qWaitFor([&] { return focus_on(env) == window; }, 10000))
+            qWarning("%s's window did not take the keyboard focus", qPrintable(program));
         since.restart();
         act(env, window, table_of(program), actions);
         const bool ended = session.state() == QProcess::NotRunning || session.waitForFinished(10000);
