@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/surface.h"
 #include "runtime/widgets.h"
 #include "runtime/window_table.h"
 

@@ -16,6 +16,7 @@
 #include "runtime/fonts.h"
 #include "runtime/pictures.h"
 #include "runtime/program.h"
+#include "runtime/surface.h"
 #include "runtime/widgets.h"
 
 namespace rt {
