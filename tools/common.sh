@@ -25,6 +25,18 @@ need_packages() {
     tools/ensure-packages "${wanted[@]}" "$@"
 }
 
+# Installs the packages debian/control's Build-Depends names that are missing (dpkg-dev's
+# dpkg-checkbuilddeps tells which), through tools/ensure-packages: the first of alternatives,
+# without their versions.
+need_build_dependencies() {
+    local unmet
+    unmet=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/^.*Unmet build dependencies: //p') || true
+    [ -n "$unmet" ] || return 0
+    unmet=$(sed -E 's/ *\([^)]*\)//g; s/ *\[[^]]*\]//g; s/ *<[^>]*>//g; s/ *\| *[^ ]+//g; s/:[a-z0-9]+//g' <<<"$unmet")
+    # shellcheck disable=SC2086  # one package a word
+    tools/ensure-packages $unmet
+}
+
 # build_tree <folder> [<target>...] [-- <cmake configure options>...]
 # Configures the folder (RelWithDebInfo unless the options say otherwise) and builds the targets
 # given, or everything, with every core. Compiler messages go to standard error.
