@@ -60,6 +60,15 @@ bool tells_no_thread(const QString& message) {
     return message.startsWith(QLatin1String("QThread::start: Thread creation error"));
 }
 
+// Qt runs on a UTF-8 character type: in a session whose locale is not (LANG unset, C, POSIX, one
+// that is not installed) it switches to one itself and says so in four lines of advice (Qt 6.4
+// to 6.8). The switch changes nothing the windows show, so that note is not written: the
+// program's first line stays its own. Should the switch fail, Qt's word on it still stands.
+bool tells_locale_switched(const QString& message) {
+    return message.startsWith(QLatin1String("Detected locale \"")) &&
+           message.contains(QLatin1String("has switched to"));
+}
+
 QString no_memory_line() {
     return messages().stage == Stage::Looping ? QStringLiteral("bellek yetersiz, program sürdürülemiyor.")
                                               : QStringLiteral("bellek yetersiz, program başlatılamıyor.");
@@ -72,6 +81,7 @@ void handle_message(QtMsgType type, const QMessageLogContext& context, const QSt
         end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."),
                  qFormatLogMessage(type, context, message));
     if (tells_no_thread(message)) end_with(no_memory_line(), qFormatLogMessage(type, context, message));
+    if (tells_locale_switched(message)) return;
     if (m.stage != Stage::Starting) {
         write_line(qFormatLogMessage(type, context, message));
         return;  // after a fatal message Qt aborts, as it should for a fault of ours

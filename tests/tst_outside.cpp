@@ -510,21 +510,42 @@ private slots:
     }
 
     // Without a usable display a program says so in a line of Turkish, then Qt's reason, and
-    // ends with status 1: no abort, no core file, no advice to reinstall.
+    // ends with status 1: no abort, no core file, no advice to reinstall. Its line comes first
+    // whatever the session's locale (Qt has its say on one that is not UTF-8 otherwise).
     void a_program_that_cannot_start_says_so_data() {
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("locale");  // the locale variables the session sets
+        const QString x = qEnvironmentVariable("DISPLAY");
         QTest::newRow("no X server at the display") << ":999"
-                                                    << "xcb";
-        QTest::newRow("no such platform plugin") << qEnvironmentVariable("DISPLAY") << "yok";
+                                                    << "xcb" << QStringList{"LANG=C.UTF-8"};
+        QTest::newRow("no such platform plugin") << x << "yok" << QStringList{"LANG=C.UTF-8"};
+        QTest::newRow("no X server, no locale set") << ":999"
+                                                    << "xcb" << QStringList{};
+        QTest::newRow("no X server, LANG=C") << ":999"
+                                             << "xcb" << QStringList{"LANG=C"};
+        QTest::newRow("no X server, LC_ALL=POSIX over a Turkish LANG")
+            << ":999"
+            << "xcb" << QStringList{"LANG=tr_TR.UTF-8", "LC_ALL=POSIX"};
+        QTest::newRow("no X server, a locale that is not installed")
+            << ":999"
+            << "xcb" << QStringList{"LANG=xx_XX.UTF-8"};
+        QTest::newRow("no such platform plugin, no locale set") << x << "yok" << QStringList{};
     }
     void a_program_that_cannot_start_says_so() {
         QFETCH(QString, display);
         QFETCH(QString, platform);
+        QFETCH(QStringList, locale);
         QTemporaryDir folder;
         QProcess process;
         process.setWorkingDirectory(folder.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys())
+            if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") ||
+                name.startsWith(QLatin1String("LC_")))
+                env.remove(name);
+        for (const QString& setting : locale)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         process.setProcessEnvironment(env);
@@ -541,6 +562,7 @@ private slots:
                  QStringLiteral("fourops: pencere sistemine bağlanılamadı, program başlatılamıyor."));
         QVERIFY(lines.size() >= 3);  // Qt's reason follows
         QVERIFY(!lines.join(u' ').contains(QLatin1String("Reinstalling")));
+        QVERIFY2(!lines.join(u' ').contains(QLatin1String("locale")), qPrintable(lines.join(u'\n')));
         QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
