@@ -30,7 +30,7 @@ need_packages() {
 # without their versions.
 need_build_dependencies() {
     local unmet
-    unmet=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/^.*Unmet build dependencies: //p') || true
+    unmet=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/^.*[Uu]nmet build dependencies: //p') || true
     [ -n "$unmet" ] || return 0
     unmet=$(sed -E 's/ *\([^)]*\)//g; s/ *\[[^]]*\]//g; s/ *<[^>]*>//g; s/ *\| *[^ ]+//g; s/:[a-z0-9]+//g' <<<"$unmet")
     # shellcheck disable=SC2086  # one package a word
