@@ -1,13 +1,17 @@
 #include "runtime/program.h"
 
+#include <langinfo.h>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -169,6 +173,16 @@ bool load_qt_turkish(const QString& folder) {
 
 namespace {
 
+// Qt 6.8 takes a UTF-8 character type where the session's is not (LANG unset, C, POSIX); 6.4
+// keeps the C locale's ASCII, and Xlib then writes the caption that older window managers and
+// tools read (WM_NAME) byte by byte: "YardÄ±m". The same choice on every version.
+void use_utf8_character_type() {
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))
+        return;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) (void)std::setlocale(LC_CTYPE, "C.utf8");
+}
+
 int run_program(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
     // Programs take no arguments: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
@@ -182,6 +196,7 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     // The desktop's theme (a dark one, its icons, its fonts) does not reach our windows.
     QApplication::setDesktopSettingsAware(false);
     Application app(qt_argc, argv);
+    use_utf8_character_type();
     // Made before the exit guard of the running stage, which is then to run before the
     // windows' destructor.
     (void)forms();

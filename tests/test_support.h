@@ -62,10 +62,12 @@ inline QPoint centre(const rt::Window& window, std::string_view name, qreal rati
 }
 
 // Runs xdotool on the X server of the environment (the test's own unless told) and gives what
-// it printed.
+// it printed. It matches window names in a UTF-8 character type whatever the session's locale
+// ("Yardım" matches nothing in the C locale's).
 inline QString xdotool(const QStringList& arguments,
-                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+                       QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("xdotool"), arguments);
     process.waitForFinished(10000);

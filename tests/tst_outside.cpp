@@ -166,15 +166,23 @@ bool cylinder_shown(const QString& file) {
     return false;
 }
 
+// The test's environment with a session's locale variables in place of its own: none, or
+// settings such as "LANG=tr_TR.UTF-8".
+QProcessEnvironment with_locale(const QStringList& settings) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") ||
+            name.startsWith(QLatin1String("LC_")))
+            env.remove(name);
+    for (const QString& setting : settings) env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    return env;
+}
+
 // How a desktop fails under a program, in the table of a_failing_desktop_*.
 enum class Failure { XServer, Weston, Launcher, Registry, RegistryUnasked, TightMemory, EnoughMemory };
 
 QString xdotool_on(const QProcessEnvironment& env, const QStringList& arguments) {
-    QProcess xdotool;
-    xdotool.setProcessEnvironment(env);
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    xdotool.waitForFinished(10000);
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+    return test::xdotool(arguments, env);
 }
 
 // Waits for a shown window whose name matches; empty after 10 s without one.
@@ -347,6 +355,28 @@ private slots:
             QVERIFY2(process.waitForFinished(40000), "the program did not end");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    // The captions reach the window manager as written whatever the session's locale, also in
+    // the name that older window managers and tools read (WM_NAME, which xdotool matches).
+    void captions_reach_the_window_manager_data() {
+        QTest::addColumn<QStringList>("locale");
+        QTest::newRow("no locale set") << QStringList{};
+        QTest::newRow("LC_ALL=C") << QStringList{"LC_ALL=C"};
+        QTest::newRow("LANG=tr_TR.UTF-8") << QStringList{"LANG=tr_TR.UTF-8"};
+    }
+    void captions_reach_the_window_manager() {
+        QFETCH(QStringList, locale);
+        const QProcessEnvironment env = with_locale(locale);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PROGRAMS_DIR "/rotovane"), {});
+        QVERIFY(process.waitForStarted());
+        const QString window = window_on(env, QStringLiteral("^Form1$")).section(u'\n', 0, 0);
+        QVERIFY2(!window.isEmpty(), "no window");
+        test::xdotool_click(window, test::centre(rotovane::kForm1, "Command3"));
+        QVERIFY2(!window_on(env, QStringLiteral("^Yardım$")).isEmpty(), "no help window by its caption");
+        test::stop(process);
     }
 
     // One table of what a screen reader finds in each window: a frame with its caption, every
@@ -539,13 +569,7 @@ private slots:
         QTemporaryDir folder;
         QProcess process;
         process.setWorkingDirectory(folder.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : env.keys())
-            if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") ||
-                name.startsWith(QLatin1String("LC_")))
-                env.remove(name);
-        for (const QString& setting : locale)
-            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        QProcessEnvironment env = with_locale(locale);
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         process.setProcessEnvironment(env);

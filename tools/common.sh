@@ -45,6 +45,10 @@ build_tree() {
     shift
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=(--target "$1"); shift; done
     [ "${1:-}" = "--" ] && shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}" >/dev/null
+    # Qt's build tools (moc, rcc) warn in four lines each where the session's character type
+    # is not UTF-8 (LANG unset, say): they run in one that is.
+    local utf8=()
+    [[ "$(locale charmap 2>/dev/null)" == UTF-8 ]] || utf8=(env LC_ALL=C.UTF-8)
+    "${utf8[@]}" cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    "${utf8[@]}" cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}" >/dev/null
 }
