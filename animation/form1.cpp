@@ -98,7 +98,8 @@ Picture picture_at(int degrees) {
 // clang-format off
 constexpr rt::Window kForm1{.name = "Form1", .caption = "Form1", .width = 6645, .height = 6450,
                             .back_color = rt::Color{0x00FFFFFF}, .controls = kControls,
-                            .tab_order = kTabOrder, .animated = true};
+                            .tab_order = kTabOrder, .animated = true,
+                            .accessible_description = "Döner pistonlu kompresörün çalışma animasyonu"};
 // clang-format on
 static_assert(rt::is_consistent(kForm1));
 

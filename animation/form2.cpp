@@ -15,7 +15,7 @@ void go_back(rt::Form& form) {
 constexpr rt::Control kControls[] = {
     {.name = "Picture1", .kind = rt::Kind::PictureBox, .left = 3840, .top = 120, .width = 2775,
      .height = 3615, .picture = ":/rotovane/compressor.jpg",
-     .accessible_name = "Kompresör kesiti resmi",
+     .accessible_name = "Kompresör kesiti",
      .accessible_description =
          "Başlık: Döner pistonlu kompresör kesiti. Ortada gövde içinde silindir, silindirin içinde "
          "eksantrik üzerinde piston, merkezinde mil. Üstte yuvasında palet, üzerinde yay. Yazılar: "

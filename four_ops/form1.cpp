@@ -70,7 +70,8 @@ constexpr std::string_view kTabOrder[] = {"Text1", "Option1", "Option2",  "Optio
 constexpr rt::Window kForm1{.name = "Form1", .caption = "Form1", .width = 7575, .height = 4545,
                             .back_color = rt::Color{0x0000FFFF},
                             .fore_color = rt::system_color(rt::sys::kActiveCaption),
-                            .controls = kControls, .tab_order = kTabOrder};
+                            .controls = kControls, .tab_order = kTabOrder,
+                            .accessible_description = "Dört işlem: iki sayı ve bir işlem seçilir, İŞLEM YAP sonucu verir"};
 // clang-format on
 static_assert(rt::is_consistent(kForm1));
 

@@ -118,7 +118,8 @@ constexpr std::string_view kTabOrder[] = {"Command1", "Command2"};
 // clang-format off
 constexpr rt::Window kForm1{.name = "Form1", .caption = "                           SAYISAL LOTO",
                             .width = 5910, .height = 4275, .back_color = kInfoBackground,
-                            .controls = kControls, .tab_order = kTabOrder};
+                            .controls = kControls, .tab_order = kTabOrder,
+                            .printed_area_name = "Çekilen sayılar", .printed_shapes_name = "Sıralı"};
 // clang-format on
 static_assert(rt::is_consistent(kForm1));
 static_assert(kForm1.caption.size() == 39);

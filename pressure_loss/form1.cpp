@@ -25,7 +25,7 @@ constexpr rt::Font kButtonFont{.face = "MS Sans Serif", .points = 12, .bold = tr
 constexpr rt::Control kControls[] = {
     {.name = "Text4", .kind = rt::Kind::TextBox, .text = "", .left = 2880, .top = 960,
      .width = 1095, .height = 360, .font = kArialBold, .alignment = rt::Align::Right,
-     .accessible_name = "Sonuç: yerel basınç düşümü (mmSS)"},
+     .accessible_name = "Sonuç: yerel basınç düşümü", .accessible_description = "mmSS"},
     {.name = "Text2", .kind = rt::Kind::TextBox, .text = "5", .left = 2880, .top = 600,
      .width = 1095, .height = 360, .font = kArial, .alignment = rt::Align::Center},
     {.name = "Text1", .kind = rt::Kind::TextBox, .text = "1.0", .left = 2880, .top = 240,

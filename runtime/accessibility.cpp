@@ -2,7 +2,14 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,10 +17,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "runtime/surface.h"
 #include "runtime/widgets.h"
 #include "runtime/window_table.h"
 
@@ -94,13 +105,32 @@ QWidget* tab_start(const QWidget* window) {
     return nullptr;
 }
 
-// A box as a screen reader tells it: "Sonuç: 250.00", or "boş" when empty.
+// What the text printed on each window is, by its table.
+struct PrintedNames {
+    QString area;
+    QString shapes;
+};
+std::vector<std::pair<QPointer<QWidget>, PrintedNames>>& printed_names() {
+    static std::vector<std::pair<QPointer<QWidget>, PrintedNames>> names;
+    return names;
+}
+
+PrintedNames printed_names_of(const QWidget* window) {
+    for (const auto& [w, names] : printed_names())
+        if (w == window) return names;
+    return {};
+}
+
+// A box as a screen reader tells it: "Sonuç: 250.00", or "boş" when empty; a value with its
+// unit where the box's description gives one ("Sonuç: yerel basınç düşümü: 250.00 mmSS").
 QString box_text(QWidget* box) {
     QString value;
     if (auto* edit = qobject_cast<QLineEdit*>(box)) value = edit->text();
     if (auto* edit = qobject_cast<QPlainTextEdit*>(box)) value = edit->toPlainText();
     value = value.simplified();
-    return box->accessibleName() + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("boş") : value);
+    if (value.isEmpty()) return box->accessibleName() + QStringLiteral(": boş");
+    const QString unit = box->accessibleDescription();
+    return box->accessibleName() + QStringLiteral(": ") + value + (unit.isEmpty() ? QString() : u' ' + unit);
 }
 
 // A window is a frame; its controls are listed in Tab order, then the others by position
@@ -109,10 +139,11 @@ class WindowAccessible : public QAccessibleWidget {
 public:
     explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
-    // What the window's dimmed boxes say, which Tab never reaches: heard as the window opens.
+    // What the window is for, then what its dimmed boxes say, which Tab never reaches: heard
+    // as the window opens.
     QString text(QAccessible::Text kind) const override {
         if (kind != QAccessible::Description) return QAccessibleWidget::text(kind);
-        QStringList parts;
+        QStringList parts{widget()->accessibleDescription()};
         for (QWidget* w : children())
             if (!w->isEnabled() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)))
                 parts << box_text(w);
@@ -175,6 +206,19 @@ QStringList access_key_binding(const QAbstractButton* button) {
     return {key.toString(QKeySequence::PortableText)};
 }
 
+// An action asked over the accessibility bus is answered at once, and the click runs after,
+// from the event loop, in its turn with the user's input: Qt's bridge replies only once
+// doAction has returned, and a click that runs a handler there (an animation of 24 s) leaves
+// the asker without an answer. Like a real click, it does nothing to a button dimmed by then.
+void click_later(QAbstractButton* button) {
+    QMetaObject::invokeMethod(
+        button,
+        [to = QPointer<QAbstractButton>(button)] {
+            if (!to.isNull() && to->isEnabled()) to->click();
+        },
+        Qt::QueuedConnection);
+}
+
 // What a button and an option button tell alike: pressed while held down, their access key as
 // accelerator and as the binding of their press action, nothing else.
 class PressableAccessible : public QAccessibleWidget {
@@ -226,7 +270,7 @@ public:
     }
     void doAction(const QString& action) override {
         if (action != pressAction()) return QAccessibleWidget::doAction(action);
-        if (widget()->isEnabled()) button()->click();
+        click_later(button());
     }
 };
 
@@ -249,7 +293,7 @@ public:
         return {pressAction(), toggleAction()};
     }
     void doAction(const QString& action) override {
-        if (widget()->isEnabled() && (action == pressAction() || action == toggleAction())) button()->click();
+        if (action == pressAction() || action == toggleAction()) click_later(button());
     }
 };
 
@@ -457,9 +501,192 @@ void tell(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(tell);
 }
 
+// Keys for the screen reader. Qt's bridge (6.4 to 6.8) hands each key from the display to the
+// accessibility registry, which asks the screen reader whether it keeps it, but
+// - it waits 100 ms for the answer, and past that delivers to the program every key it still
+//   holds: a reader busy with the key before (asking the program what "where am I" is to tell)
+//   lets its next keys through, and a flat-review key of the keypad moves the focus;
+// - it sends no NumLock with the key, only Shift, Caps Lock, Control, Alt and the Meta key, so
+//   Orca 43 takes every keypad key for its own command.
+// So the program hands the keys itself, before the bridge's event filter sees them: with the
+// display's whole modifier state, as the desktop's other toolkits do (the registry adds its
+// NumLock bit from the NumLock modifier), and waiting for each answer, in order, as long as a
+// reader that is alive takes. A key sent back to the program is a copy that is not marked as
+// from the display, which the bridge lets by.
+struct ReaderKey {
+    quint32 type = 0;          // 0 pressed, 1 released
+    qint32 id = 0;             // the keysym
+    qint32 hardware_code = 0;  // signed, as the registry reads it: (uiiiisb)
+    qint32 modifiers = 0;
+    qint32 timestamp = 0;
+    QString text;
+    bool is_text = false;
+};
+
+QDBusArgument& operator<<(QDBusArgument& out, const ReaderKey& key) {
+    out.beginStructure();
+    out << key.type << key.id << key.hardware_code << key.modifiers << key.timestamp << key.text
+        << key.is_text;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, ReaderKey& key) {
+    in.beginStructure();
+    in >> key.type >> key.id >> key.hardware_code >> key.modifiers >> key.timestamp >> key.text >>
+        key.is_text;
+    in.endStructure();
+    return in;
+}
+
+// How long a reader may think about a key before the program takes it as not kept: Orca
+// answers within milliseconds when idle, within a second while it reads a window to the user.
+constexpr int kReaderAnswerMs = 3000;
+
+// Modifier bits as the accessibility registry numbers them: X's eight modifiers, bit for bit.
+constexpr quint32 kShift = 1u << 0, kLock = 1u << 1, kControl = 1u << 2, kAlt = 1u << 3, kMeta = 1u << 6;
+
+quint32 modifiers_of(const QKeyEvent& key) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return key.nativeModifiers() & 0xFFu;
+    // Elsewhere the native state is the compositor's keymap's: what Qt tells of it.
+    quint32 bits = 0;
+    const Qt::KeyboardModifiers m = key.modifiers();
+    if (m & Qt::ShiftModifier) bits |= kShift;
+    if (m & Qt::ControlModifier) bits |= kControl;
+    if (m & Qt::AltModifier) bits |= kAlt;
+    if (m & Qt::MetaModifier) bits |= kMeta;
+    if (key.nativeModifiers() & kLock) bits |= kLock;
+    return bits;
+}
+
+ReaderKey reader_key_of(const QKeyEvent& key) {
+    ReaderKey k;
+    k.type = key.type() == QEvent::KeyPress ? 0 : 1;
+    k.id = qint32(key.nativeVirtualKey());
+    k.hardware_code = qint32(key.nativeScanCode());
+    k.modifiers = qint32(modifiers_of(key));
+    k.timestamp = qint32(key.timestamp());
+    // A printable key's text; the reader names the others by their keysym.
+    const QString text = key.text();
+    if (!text.isEmpty() && text.at(0).isPrint()) k.text = text;
+    k.is_text = !k.text.isEmpty();
+    return k;
+}
+
+class ReaderKeys : public QObject {
+public:
+    bool take(QObject* receiver, QKeyEvent* key) {
+        QDBusConnection bus(QStringLiteral("a11y"));  // Qt's bridge's own connection
+        const bool reader = QAccessible::isActive() && bus.isConnected();
+        if (!reader && waiting_.empty()) return false;
+        auto copy = std::make_unique<QKeyEvent>(
+            key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+            key->nativeModifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+        copy->setTimestamp(key->timestamp());
+        waiting_.push_back(
+            {QPointer<QObject>(receiver), std::move(copy), reader ? Answer::Awaited : Answer::Deliver});
+        Waiting* entry = &waiting_.back();
+        if (!reader) {
+            deliver_answered();
+            return true;
+        }
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"),
+            QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+            QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("NotifyListenersSync"));
+        ask.setArguments({QVariant::fromValue(reader_key_of(*key))});
+        const quint64 serial = ++serial_;
+        entry->serial = serial;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, kReaderAnswerMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, serial](QDBusPendingCallWatcher* w) {
+                    w->deleteLater();
+                    const QDBusMessage reply = w->reply();
+                    const bool kept = reply.type() == QDBusMessage::ReplyMessage &&
+                                      !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
+                    for (Waiting& waiting : waiting_)
+                        if (waiting.serial == serial) waiting.answer = kept ? Answer::Kept : Answer::Deliver;
+                    deliver_answered();
+                });
+        return true;
+    }
+
+private:
+    enum class Answer { Awaited, Kept, Deliver };
+    struct Waiting {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QKeyEvent> key;
+        Answer answer = Answer::Awaited;
+        quint64 serial = 0;
+    };
+
+    // In the order pressed: a key waits for the answers about the keys before it.
+    void deliver_answered() {
+        while (!waiting_.empty() && waiting_.front().answer != Answer::Awaited) {
+            Waiting done = std::move(waiting_.front());
+            waiting_.pop_front();
+            if (done.answer == Answer::Deliver && !done.receiver.isNull())
+                QCoreApplication::postEvent(done.receiver, done.key.release());
+        }
+    }
+
+    std::deque<Waiting> waiting_;
+    quint64 serial_ = 0;
+};
+
+ReaderKeys& reader_keys() {
+    static auto* keys =
+        new ReaderKeys;  // lives as long as the program; events it posted may outlive a static
+    return *keys;
+}
+
+}  // namespace
+
+bool hand_key_to_reader(QObject* receiver, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    if (!event->spontaneous() || receiver == nullptr || !receiver->isWindowType()) return false;
+    return reader_keys().take(receiver, static_cast<QKeyEvent*>(event));
+}
+
+namespace {
+
+// Some of the warnings Qt's bridge writes on standard error tell of no fault that the user or
+// the program could mend, and are not written: a screen reader asks after objects that are
+// gone (a notification put away, a window closed) until it has let them go, hundreds of times
+// a session; a newer reader listens for an event that this Qt does not know (Orca 48,
+// "Window:Destroy:", under Qt 6.8); and Qt 6.8's label (a message box's text) tells a change of
+// text of an object with no text to read, whose name the reader reads anyway. Every other
+// message is written.
+bool is_noise_of_the_bridge(const QString& text) {
+    return text.startsWith(QLatin1String("Could not find accessible on path")) ||
+           text.startsWith(QLatin1String("Subscription string not handled")) ||
+           text.startsWith(QLatin1String("Received text event for invalid interface"));
+}
+
+QtMessageHandler& next_handler() {
+    static QtMessageHandler next = nullptr;
+    return next;
+}
+
+void drop_noise_of_the_bridge(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && context.category != nullptr &&
+        std::string_view(context.category) == "qt.accessibility.atspi" && is_noise_of_the_bridge(text))
+        return;
+    if (QtMessageHandler next = next_handler())
+        next(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 }  // namespace
 
 void install_accessibility() {
+    qDBusRegisterMetaType<ReaderKey>();
+    static const bool filtering = [] {
+        next_handler() = qInstallMessageHandler(drop_noise_of_the_bridge);
+        return true;
+    }();
+    (void)filtering;
     // Qt asks the factory installed last first.
     QAccessible::removeFactory(our_interface);
     QAccessible::installFactory(our_interface);
@@ -470,6 +697,14 @@ void name_control(QWidget* widget, const Window& table, const Control& row) {
     widget->setAccessibleName(accessible_name(table, row));
     if (!row.accessible_description.empty())
         widget->setAccessibleDescription(QString::fromUtf8(row.accessible_description));
+}
+
+void describe_window(QWidget* window, const Window& table) {
+    window->setAccessibleDescription(QString::fromUtf8(table.accessible_description));
+    std::erase_if(printed_names(),
+                  [window](const auto& entry) { return entry.first.isNull() || entry.first == window; });
+    printed_names().emplace_back(window, PrintedNames{QString::fromUtf8(table.printed_area_name),
+                                                      QString::fromUtf8(table.printed_shapes_name)});
 }
 
 void name_drawing_area(QWidget* area) { area->setAccessibleName(QStringLiteral("Çizim alanı")); }
@@ -491,14 +726,15 @@ void begin_news(QWidget* window, bool animated) {
     news() = News{.window = window, .active = true, .animated = animated};
 }
 
-void end_news() {
+std::function<void()> end_news() {
     News& n = news();
-    if (!n.active) return;
+    if (!n.active) return [] {};
     n.active = false;
     QStringList parts;
     if (n.told_start) parts << QStringLiteral("Animasyon bitti");
-    // Text printed on the window is told bare, as it reads: what the drawing area holds, then
-    // what the shapes hold, in one line (Vedovez: the drawn numbers, then the sorted ones).
+    // Text printed on the window, told as what it is where the window's table says so
+    // (Vedovez: "Çekilen sayılar: …", then "Sıralı: …"), else bare: what the drawing area
+    // holds, then what the shapes hold.
     QStringList on_area, on_shapes;
     for (const QPointer<QWidget>& control : n.changed) {
         if (control.isNull()) continue;
@@ -509,10 +745,20 @@ void end_news() {
         else
             parts << spoken(control);
     }
-    parts << on_area.join(u' ') << on_shapes.join(u' ');
+    auto told_as = [](const QString& what, const QStringList& texts) {
+        const QString text = texts.join(u' ').simplified();
+        if (text.isEmpty() || what.isEmpty()) return text;
+        return what + QStringLiteral(": ") + text;
+    };
+    const PrintedNames names = printed_names_of(n.window);
+    parts << told_as(names.area, on_area) << told_as(names.shapes, on_shapes);
     parts.removeAll(QString());
-    if (!n.window.isNull() && n.window->isVisible()) announce(n.window, parts.join(QStringLiteral(". ")));
     n.changed.clear();
+    QString text = parts.join(QStringLiteral(". "));
+    if (!names.area.isEmpty() && !text.isEmpty() && !text.endsWith(u'.')) text += u'.';
+    return [window = n.window, text] {
+        if (!window.isNull() && window->isVisible()) announce(window, text);
+    };
 }
 
 namespace {

@@ -7,6 +7,10 @@
 // user's focus is announced once it has returned.
 // It does not draw, and holds no input back.
 
+#include <functional>
+
+class QEvent;
+class QObject;
 class QString;
 class QWidget;
 
@@ -18,9 +22,17 @@ struct Window;
 // Puts our accessible interfaces before Qt's own; once the application object stands.
 void install_accessibility();
 
+// A key from the display, handed to the screen reader before anything else sees it, in
+// place of Qt's bridge: true when it was taken (then it reaches the program later, in its
+// order, unless the screen reader keeps it). From the application's notify, which runs before
+// every event filter.
+bool hand_key_to_reader(QObject* receiver, QEvent* event);
+
 // Names a control made from its row: its own accessible name, else its caption without the
 // access key, else (a box) its label's text; a picture is also described by what it shows.
 void name_control(QWidget* widget, const Window& table, const Control& row);
+// What the window is for, and what the text printed on it is, as its table says.
+void describe_window(QWidget* window, const Window& table);
 // The drawing area has a name only while it holds run-time text.
 void name_drawing_area(QWidget* area);
 // The control where the window's Tab cycle begins: a screen reader lists the controls from it.
@@ -33,7 +45,9 @@ void announce(QWidget* window, const QString& text);
 // says its handlers animate, the first wait starts an animation, told then; its end is told
 // with the rest of the news.
 void begin_news(QWidget* window, bool animated);
-void end_news();
+// The telling of the news, to run once the input held during the handler has been delivered:
+// a key that reaches the program then (a focus moved) does not cut it short.
+std::function<void()> end_news();
 void note_wait();
 // A box written by the handler (told when it has not the focus).
 void note_change(QWidget* box);

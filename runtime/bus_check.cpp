@@ -3,7 +3,10 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QThread>
 #include <QVariantMap>
 #include <algorithm>
@@ -12,6 +15,8 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+
+#include "runtime/bus_greeting.h"
 
 namespace rt {
 
@@ -36,6 +41,7 @@ public:
     explicit Asker(Clock::time_point deadline) : deadline_(deadline) {}
 
     bool in_time() const { return Clock::now() < deadline_; }
+    Clock::time_point deadline() const { return deadline_; }
 
     // The reply, or an error when none came before the deadline.
     QDBusMessage call(const QDBusConnection& bus, const QDBusMessage& message) const {
@@ -68,6 +74,9 @@ private:
 
 // The bridge registers the program with the registry, and waits for its answer.
 bool registry_answers(const QString& address, const Asker& asker) {
+    // Qt would wait on its D-Bus thread for a daemon that does not answer, all other
+    // connections behind it, the bridge's included.
+    if (greet_bus(address.toStdString(), asker.deadline()) == Greeting::Silent) return false;
     bool answered = true;
     {
         const QDBusConnection bus = QDBusConnection::connectToBus(address, kAccessibilityConnection);
@@ -127,6 +136,60 @@ bool session_answers(const QString& address, const Asker& asker) {
 
 }  // namespace
 
+namespace {
+
+// Where ibus writes its address, as Qt's ibus plugin reads it: in the configuration folder's
+// ibus/bus/, a file named by the machine's id, the display's host ("unix" for a local one) and
+// its number. Qt's versions take the number from DISPLAY in two ways (some take as many
+// characters from the end as the colon's position plus one), and newer ones the Wayland
+// display's name on Wayland: every candidate is taken.
+QStringList ibus_addresses() {
+    const QByteArray display = qgetenv("DISPLAY");
+    QByteArray host = "unix";
+    qsizetype at = display.indexOf(':');
+    if (at > 0) host = display.left(at);
+    ++at;
+    const qsizetype dot = display.indexOf('.', at);
+    QList<QByteArray> numbers;
+    if (dot > 0)
+        numbers << display.mid(at, dot - at);
+    else
+        numbers << display.mid(at) << display.right(at);
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) numbers << qgetenv("WAYLAND_DISPLAY");
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
+    const QString machine = QString::fromLatin1(QDBusConnection::localMachineId());
+    QStringList addresses;
+    if (qEnvironmentVariableIsSet("IBUS_ADDRESS")) addresses << qEnvironmentVariable("IBUS_ADDRESS");
+    for (const QByteArray& number : std::as_const(numbers)) {
+        QFile file(config + QStringLiteral("/ibus/bus/") + machine + u'-' + QString::fromLocal8Bit(host) +
+                   u'-' + QString::fromLocal8Bit(number));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.startsWith("IBUS_ADDRESS=")) addresses << QString::fromLocal8Bit(line.mid(13));
+        }
+    }
+    addresses.removeDuplicates();
+    return addresses;
+}
+
+}  // namespace
+
+bool input_method_answers() {
+    const QByteArray module = qgetenv("QT_IM_MODULE");
+    const bool ibus = module == "ibus" || (module.isEmpty() && qgetenv("QT_IM_MODULES").startsWith("ibus"));
+    if (!ibus) return true;
+    const auto deadline = Clock::now() + kDeadline;
+    bool silent = false;
+    for (const QString& address : ibus_addresses())  // none: the plugin finds no daemon either
+        silent = silent || greet_bus(address.toStdString(), deadline) == Greeting::Silent;
+    if (!silent) return true;
+    qputenv("QT_IM_MODULE", "compose");
+    qunsetenv("QT_IM_MODULES");
+    return false;
+}
+
 struct AccessibilityBusCheck::State {
     Clock::time_point deadline;
     std::mutex mutex;
@@ -148,6 +211,19 @@ void AccessibilityBusCheck::start() {
     (void)QThread::currentThread();
     state_ = std::make_shared<State>();
     state_->deadline = Clock::now() + kDeadline;
+    // The daemons themselves first, before Qt connects to any (Qt 6.8 connects to the session bus
+    // as the application object is made): Qt's connections wait for good for a stopped daemon.
+    auto silent = [&](const QString& address) {
+        return !address.isEmpty() && greet_bus(address.toStdString(), state_->deadline) == Greeting::Silent;
+    };
+    if (silent(session)) {
+        session_silent_ = true;
+        keep_off_session_bus();
+    }
+    if (session_silent_ || silent(named)) {
+        state_->done = true;  // nothing more to ask: the answer is no
+        return;
+    }
     try {
         asker_ = std::thread([state = state_, named, session] {
             const Asker asker(state->deadline);
@@ -169,6 +245,13 @@ bool AccessibilityBusCheck::answered() {
     std::unique_lock lock(state_->mutex);
     state_->finished.wait_until(lock, state_->deadline, [this] { return state_->done; });
     return state_->done && state_->answered;
+}
+
+void AccessibilityBusCheck::keep_off_session_bus() {
+    // libdbus reads the address here before it looks for the default socket; an address of no
+    // known kind fails at once. Nothing that the program starts inherits it: it starts nothing.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    keep_bridge_off();
 }
 
 void AccessibilityBusCheck::keep_bridge_off() {

@@ -1,5 +1,9 @@
 #include "runtime/diagnostics.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QStringList>
 #include <QtGlobal>
 #include <atomic>
@@ -11,6 +15,14 @@
 
 namespace rt {
 namespace {
+
+// What the start takes of the address space from main to the first window shown (Qt's platform
+// plugin and the display connection, fonts, the heap), beside the stacks of the threads running
+// by then (fontconfig's reading, the bus check, Qt's display reader and D-Bus thread). With one
+// heap, the window shows on Debian 12 under a limit of 105,000 KB, where the program holds
+// 77,500 KB at main: 28 MB. Twice that is asked for, for other builds and for the run after.
+constexpr unsigned long long kStartRoom = 24ull << 20;
+constexpr unsigned long long kStartThreads = 4;
 
 struct Messages {
     std::mutex mutex;  // the bus check's thread may have its say meanwhile
@@ -134,5 +146,30 @@ void say(const QString& text) {
 }
 
 void end_for_want_of_memory() { end_with(no_memory_line(), {}); }
+
+bool room_to_start() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    // Every thread's first allocation would reserve a heap of 64 MB of its own where the limit
+    // leaves room for one, and the next thread or allocation then finds none: under a limit all
+    // threads share the one heap, and what the start takes does not depend on their timing.
+    mallopt(M_ARENA_MAX, 1);
+    // In use now: the first figure of statm, in pages.
+    unsigned long long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "re")) {
+        const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+        std::fclose(statm);
+        if (!read) return true;
+    } else {
+        return true;
+    }
+    const unsigned long long used = pages * (unsigned long long)sysconf(_SC_PAGESIZE);
+    // A thread's stack is as large as the stack limit, 2 MB where it has none (glibc's rule).
+    rlimit stack{};
+    unsigned long long stack_size = 2ull << 20;
+    if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) stack_size = stack.rlim_cur;
+    const unsigned long long needed = kStartRoom + kStartThreads * stack_size;
+    return limit.rlim_cur > used && limit.rlim_cur - used >= needed;
+}
 
 }  // namespace rt

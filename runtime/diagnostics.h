@@ -25,6 +25,11 @@ void install_message_handler(const char* program_path);
 void set_stage(Stage stage);
 // One line, "<program>: <text>".
 void say(const QString& text);
+// Whether the address-space limit leaves room for the start. Below it, the libraries that a start
+// goes through (Xlib's locale database, fontconfig's configuration) crash on an allocation that
+// fails rather than report it: the program says there is too little memory instead. Under a
+// limit it also has every thread allocate from the one heap (see there); first thing in main.
+bool room_to_start();
 // No memory left for what the program is doing: it says so, worded for its stage, and ends.
 [[noreturn]] void end_for_want_of_memory();
 

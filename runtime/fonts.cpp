@@ -2,7 +2,10 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QStringList>
 #include <system_error>
+
+#include "runtime/diagnostics.h"
 
 namespace rt {
 
@@ -24,6 +27,33 @@ QFont make_font(const Font& font) {
     result.setPointSizeF(font.points);
     result.setBold(font.bold);
     return result;
+}
+
+namespace {
+
+bool has_face(const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return true;  // nothing to say it is missing
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* found = FcFontList(nullptr, pattern, objects);
+    const bool has = found == nullptr || found->nfont > 0;
+    if (found != nullptr) FcFontSetDestroy(found);
+    if (objects != nullptr) FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return has;
+}
+
+}  // namespace
+
+void tell_missing_faces() {
+    QStringList missing;
+    for (const char* family : {"Liberation Sans", "Liberation Serif"})
+        if (!has_face(family)) missing << QString::fromLatin1(family);
+    if (missing.isEmpty()) return;
+    say(QStringLiteral("%1 yazı yüzü bulunamadı (Debian paketi fonts-liberation2), yazılar başka bir "
+                       "yüzle ya da hiç gösterilemeyebilir.")
+            .arg(missing.join(QStringLiteral(" ve "))));
 }
 
 void FontconfigStart::start() {

@@ -12,6 +12,11 @@ namespace rt {
 
 QFont make_font(const Font& font);
 
+// Says, in one line, when the free faces that the windows' texts are shown in are missing (the
+// texts then come in another face, or as boxes where there is none at all), with the Debian
+// package that brings them. Once fontconfig has read its configuration.
+void tell_missing_faces();
+
 // Fontconfig reads its configuration (a few dozen XML files) the first time Qt asks it for a
 // font: a third of the instructions a bare window runs to its first picture. Started before
 // the application object connects to the display, the reading is done on a thread of its own

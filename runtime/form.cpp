@@ -10,7 +10,7 @@
 #include "runtime/accessibility.h"
 #include "runtime/program.h"
 #include "runtime/seams.h"
-#include "runtime/widgets.h"
+#include "runtime/surface.h"
 #include "runtime/window_builder.h"
 
 namespace rt {

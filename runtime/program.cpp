@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "runtime/pacing.h"
 #include "runtime/pictures.h"
 #include "runtime/seams.h"
+#include "runtime/settings_check.h"
 #include "runtime/widgets.h"
 
 namespace rt {
@@ -129,11 +133,31 @@ void quit() {
     std::_Exit(code);
 }
 
+// What follows the event loop (the windows' and Qt's teardown, the libraries' exit handlers) is
+// given this long. Whatever would keep the process on after its windows have gone (a thread
+// joined at exit, a D-Bus call waited out), it ends then all the same: nothing is left to do.
+// Not under the address sanitizer, whose leak check at exit takes longer.
+void end_within_a_moment(int code) {
+#if !defined(__SANITIZE_ADDRESS__)
+    try {
+        std::thread([code] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::_Exit(code);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the teardown takes what it takes.
+    }
+#else
+    (void)code;
+#endif
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    if (hand_key_to_reader(receiver, event)) return true;  // before every filter, the bridge's too
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -186,13 +210,16 @@ void use_utf8_character_type() {
 int run_program(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
     // Programs take no arguments: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
-    // First of all, so that fontconfig reads its files while Qt loads its platform plugin and
+    install_message_handler(argc > 0 ? argv[0] : "");
+    if (!room_to_start()) end_for_want_of_memory();
+    // Before the rest, so that fontconfig reads its files while Qt loads its platform plugin and
     // connects to the display.
     FontconfigStart fontconfig;
     fontconfig.start();
-    install_message_handler(argc > 0 ? argv[0] : "");
     AccessibilityBusCheck bus_check;
     bus_check.start();
+    const bool input_method_answered = input_method_answers();
+    refuse_odd_display_settings();
     // The desktop's theme (a dark one, its icons, its fonts) does not reach our windows.
     QApplication::setDesktopSettingsAware(false);
     Application app(qt_argc, argv);
@@ -201,20 +228,28 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     // windows' destructor.
     (void)forms();
     set_stage(Stage::Running);
-    if (!bus_check.answered()) {
+    if (!bus_check.session_answered()) {
+        say(
+            QStringLiteral("masaüstü veri yolu yanıt vermiyor, program masaüstü veri yolu ve ekran okuyucu "
+                           "bağlantısı olmadan sürüyor."));
+    } else if (!bus_check.answered()) {
         say(QStringLiteral(
             "erişilebilirlik veri yolu yanıt vermiyor, program ekran okuyucu bağlantısı olmadan "
             "sürüyor."));
         AccessibilityBusCheck::keep_bridge_off();
     }
+    if (!input_method_answered)
+        say(QStringLiteral("giriş yöntemi (ibus) yanıt vermiyor, program onsuz sürüyor."));
     // Who the program is to the desktop: its entry, and the icon built into it.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(desktop_name));
     prepare_application();
     fontconfig.finish();  // the window's controls measure their texts as they are made
+    tell_missing_faces();
     give_program_icon_once_painted(widget_of(start(startup)));
     set_stage(Stage::Looping);
     const int code = QApplication::exec();
     set_stage(Stage::Finished);
+    end_within_a_moment(code);
     unload_all();
     if (QGuiApplication::platformName() == QLatin1String("wayland")) leave_without_teardown(code);
     return code;
@@ -306,7 +341,9 @@ void dispatch(Form& form, ClickHandler handler) {
     }
     if (!ending) {
         flush_drawings();
-        end_news();  // what it changed out of the user's focus, told once it has returned
+        // What it changed out of the user's focus, told once it has returned and the input
+        // held meanwhile has been delivered.
+        f.hold.defer(end_news());
         if (failure) report(widget_of(form), report_of(failure));
     }
     f.running = false;

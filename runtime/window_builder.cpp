@@ -16,6 +16,7 @@
 #include "runtime/fonts.h"
 #include "runtime/pictures.h"
 #include "runtime/program.h"
+#include "runtime/surface.h"
 #include "runtime/widgets.h"
 
 namespace rt {
@@ -289,6 +290,7 @@ std::unique_ptr<FormWindow> build_window(const Window& table) {
         if (is_windowless(c.kind)) add(c, make_windowless(c, &w));
     w.surface = new Surface(make_font(table.font), color_or(table.fore_color, sys::kButtonText), &w);
     name_drawing_area(w.surface);
+    describe_window(&w, table);
     for (const Control& c : table.controls)
         if (!is_windowless(c.kind)) add(c, make_control(c, &w));
     auto* access_keys = new AccessKeys(&w);

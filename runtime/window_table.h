@@ -51,7 +51,8 @@ struct Control {
     // What a screen reader calls the control where its caption, or for a text box its label,
     // does not say it.
     std::string_view accessible_name;
-    // What a screen reader tells of the control beyond its name: what a picture shows.
+    // What a screen reader tells of the control beyond its name: what a picture shows, the
+    // unit of a box's value.
     std::string_view accessible_description;
     ClickHandler on_click = nullptr;
 };
@@ -70,6 +71,13 @@ struct Window {
     // The waits of its handlers are an animation: a screen reader hears that it starts, at the
     // first wait, and that it ends, when the handler returns.
     bool animated = false;
+    // What a screen reader tells of the window as it opens, where its caption does not say
+    // what the window is for.
+    std::string_view accessible_description;
+    // What the run-time text printed on the drawing area, and that printed on the shapes, is:
+    // said before each when a handler's news is told.
+    std::string_view printed_area_name;
+    std::string_view printed_shapes_name;
 };
 
 // True when the names of the controls are unique, and the tab order and the labels' buddies

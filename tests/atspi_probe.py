@@ -7,6 +7,7 @@
 #                 shown|role|name, checked|role|name|0 or 1
 #   probe         ms a component query of the first window's first child takes
 #   words         every enabled box, asked for the word and sentence at the end of its text
+#   act NAME      the first action of the object so named, done: ms until the answer came
 #   quit
 import subprocess
 import sys
@@ -110,6 +111,18 @@ def command(source, condition):
         start = time.monotonic()
         try:
             app().getChildAtIndex(0).getChildAtIndex(0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            answer(["%d" % ((time.monotonic() - start) * 1000)])
+        except GLib.Error as error:
+            answer(["failed after %d ms: %s" % ((time.monotonic() - start) * 1000, error.message)])
+    elif words[0] == "act":
+        wanted = " ".join(words[1:])
+        target = next((obj for _, obj in walk(app()) if obj.name == wanted), None)
+        if target is None:
+            answer(["no object " + wanted])
+            return True
+        start = time.monotonic()
+        try:
+            target.queryAction().doAction(0)
             answer(["%d" % ((time.monotonic() - start) * 1000)])
         except GLib.Error as error:
             answer(["failed after %d ms: %s" % ((time.monotonic() - start) * 1000, error.message)])

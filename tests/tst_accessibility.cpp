@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <deque>
 #include <optional>
+#include <utility>
 
 #include "animation/form1.h"
 #include "animation/form2.h"
@@ -56,10 +57,10 @@ private slots:
         row("rotovane help", rotovane::kForm1, "Command3", "Yardım");
         row("help back", rotovane::kForm2, "Command1", "Geri dön");
         row("help contact", rotovane::kForm2, "Text1", "İletişim adresi");
-        row("help picture", rotovane::kForm2, "Picture1", "Kompresör kesiti resmi");
+        row("help picture", rotovane::kForm2, "Picture1", "Kompresör kesiti");
         row("headloss velocity by its label", headloss::kForm1, "Text1", "Su hızı (m/s)");
         row("headloss coefficient by its label", headloss::kForm1, "Text2", "Toplam kısi");
-        row("headloss result", headloss::kForm1, "Text4", "Sonuç: yerel basınç düşümü (mmSS)");
+        row("headloss result", headloss::kForm1, "Text4", "Sonuç: yerel basınç düşümü");
         row("headloss calculate", headloss::kForm1, "Command1", "Hesapla");
         row("headloss exit", headloss::kForm1, "Command2", "Çık");
         row("headloss unit label", headloss::kForm1, "Label3", "mmSS");
@@ -242,8 +243,10 @@ private slots:
                  QStringLiteral("6. sayı dairesi: 48"));
         QCOMPARE(area_face->text(QAccessible::Name), QStringLiteral("Çizim alanı: 12 7 48 1 30 25"));
         QVERIFY(!area_face->state().invisible);
-        // Told once, as a listener wants it: the numbers as drawn, then as sorted into the discs.
-        QCOMPARE(notification(form), QStringLiteral("12 7 48 1 30 25. 1 7 12 25 30 48"));
+        // Told once, as a listener wants it: the numbers as drawn, then as sorted into the discs,
+        // each list by what it is.
+        QTRY_COMPARE(notification(form),
+                     QStringLiteral("Çekilen sayılar: 12 7 48 1 30 25. Sıralı: 1 7 12 25 30 48."));
         form.cls();
         QCOMPARE(accessible_text(rt::control_of(form, "Shape1"), QAccessible::Name),
                  QStringLiteral("1. sayı dairesi"));
@@ -254,7 +257,70 @@ private slots:
     void a_result_is_announced() {
         rt::Form& form = rt::start(headloss::kForm1);
         QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
-        QCOMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü (mmSS): 250.00"));
+        QTRY_COMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü: 250.00 mmSS"));
+    }
+
+    // A key held during a handler is delivered before the handler's news is told: a key that
+    // moves the focus then does not cut the telling short.
+    void the_news_is_told_after_the_held_input() {
+        rt::Form& form = rt::start(vedovez::kForm1);
+        QWidget* button = rt::control_of(form, "Command1");
+        QStringList seen;
+        struct Recorder : QObject {
+            QWidget* button = nullptr;
+            QStringList* seen = nullptr;
+            bool eventFilter(QObject* receiver, QEvent* event) override {
+                if (event->type() == QEvent::KeyPress && receiver == button) *seen << QStringLiteral("key");
+                if (event->type() == QEvent::Show && receiver->isWidgetType()) {
+                    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(receiver);
+                    if (face != nullptr && face->role() == QAccessible::Notification)
+                        *seen << QStringLiteral("told");
+                }
+                return false;
+            }
+        } recorder;
+        recorder.button = button;
+        recorder.seen = &seen;
+        qApp->installEventFilter(&recorder);
+        bool pressed = false;
+        idle_hook_.emplace([&](std::int64_t) {
+            if (!std::exchange(pressed, true)) QTest::keyClick(button, Qt::Key_Down);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(seen.contains(QStringLiteral("told")));
+        qApp->removeEventFilter(&recorder);
+        // Seen as it came (and was held), as it was delivered, then the news.
+        QCOMPARE(seen, (QStringList{"key", "key", "told"}));
+    }
+
+    // A button's action, asked by a screen reader, returns before the click runs; the click
+    // runs from the event loop after it, and a dimmed button's not at all.
+    void an_action_returns_before_the_click_runs_data() {
+        QTest::addColumn<bool>("dimmed");
+        QTest::newRow("enabled") << false;
+        QTest::newRow("dimmed by then") << true;
+    }
+    void an_action_returns_before_the_click_runs() {
+        QFETCH(bool, dimmed);
+        rt::Form& form = rt::start(headloss::kForm1);
+        QWidget* button = rt::control_of(form, "Command1");
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(face != nullptr && face->actionInterface() != nullptr);
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(form.text("Text4"), QString());
+        if (dimmed) button->setEnabled(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.text("Text4"), dimmed ? QString() : QStringLiteral("250.00"));
+    }
+
+    // A window whose caption does not say what it is for is described by its purpose; the
+    // caption stays.
+    void a_window_tells_what_it_is_for() {
+        rt::Form& form = rt::start(rotovane::kForm1);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::widget_of(form));
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Form1"));
+        QCOMPARE(face->text(QAccessible::Description),
+                 QStringLiteral("Döner pistonlu kompresörün çalışma animasyonu"));
     }
 
     // A window whose table says its handlers animate tells the animation's start at the first
@@ -278,7 +344,7 @@ private slots:
         });
         QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
         QCOMPARE(first.value_or(QStringLiteral("<no wait>")), at_first_wait);
-        QCOMPARE(notification(form).startsWith(QStringLiteral("Animasyon bitti")), end_told);
+        QTRY_COMPARE(notification(form).startsWith(QStringLiteral("Animasyon bitti")), end_told);
     }
 
     // A window lists its controls in Tab order, then the rest by place, top to bottom; a label
@@ -289,7 +355,7 @@ private slots:
         QStringList names;
         for (int i = 0; i < window->childCount(); ++i) names << window->child(i)->text(QAccessible::Name);
         QCOMPARE(names.mid(0, 5), (QStringList{"Hesapla", "Çık", "Su hızı (m/s)", "Toplam kısi",
-                                               "Sonuç: yerel basınç düşümü (mmSS)"}));
+                                               "Sonuç: yerel basınç düşümü"}));
         QCOMPARE(names.indexOf(QStringLiteral("Su hızı  (m/s)  :")) < names.indexOf(QStringLiteral("mmSS")),
                  true);
         for (int i = 0; i < window->childCount(); ++i) QCOMPARE(window->indexOfChild(window->child(i)), i);

@@ -98,6 +98,11 @@ using test::stop;
 class Desktop {
 public:
     ~Desktop() {
+        // ORCA_TEST_LOGS=<folder> keeps each case's Orca debug log there, for reading after.
+        if (const QString keep = qEnvironmentVariable("ORCA_TEST_LOGS"); !keep.isEmpty() && !log_.isEmpty())
+            QFile::copy(log_, keep + u'/' + QString::fromLatin1(QTest::currentTestFunction()) + u'-' +
+                                  QString::fromLatin1(QTest::currentDataTag()).replace(u'/', u'_') +
+                                  QStringLiteral(".log"));
         if (probe_.state() != QProcess::NotRunning) probe_.write("quit\n");
         stop(probe_);
         stop(program_);
@@ -184,6 +189,11 @@ public:
         return true;
     }
     QProcess& program() { return program_; }
+    // What the program has written on standard error so far.
+    QString program_errors() {
+        errors_ += QString::fromLocal8Bit(program_.readAllStandardError());
+        return errors_;
+    }
 
     // Instead of Orca: the program read through tests/atspi_probe.py, which listens to what
     // changes in it and to no key.
@@ -203,13 +213,29 @@ public:
         QTest::qWait(300);
         return true;
     }
+    // The probe does the object's first action: the ms until the answer, or why not.
+    QStringList probe_act(const QString& name) {
+        probe_.write((QStringLiteral("act ") + name + u'\n').toUtf8());
+        QStringList lines;
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < 60000) {
+            if (!probe_.canReadLine() && !probe_.waitForReadyRead(200)) continue;
+            while (probe_.canReadLine()) {
+                const QString line = QString::fromUtf8(probe_.readLine()).chopped(1);
+                if (line == QLatin1String(".")) return lines;
+                lines << line;
+            }
+        }
+        return lines << QStringLiteral("<no answer>");
+    }
     // What the probe heard in the last seconds: text|name|inserted and the like.
     QStringList probe_events(double seconds) {
         probe_.write(QStringLiteral("events %1\n").arg(seconds).toUtf8());
         QStringList lines;
         QElapsedTimer since;
         since.start();
-        while (since.elapsed() < 30000) {
+        while (since.elapsed() < seconds * 1000 + 30000) {
             if (!probe_.canReadLine() && !probe_.waitForReadyRead(200)) continue;
             while (probe_.canReadLine()) {
                 const QString line = QString::fromUtf8(probe_.readLine()).chopped(1);
@@ -282,7 +308,14 @@ private:
     QProcess server_, bus_, orca_, program_, probe_;
     QProcessEnvironment env_;
     QString log_;
+    QString errors_;
 };
+
+// Of what a program wrote on standard error, the lines Qt's bridge writes when a screen reader
+// asks about an object that is gone.
+qsizetype gone_object_lines(const QString& errors) {
+    return errors.count(QStringLiteral("Could not find accessible"));
+}
 
 QString joined(const QList<Utterance>& said) { return Desktop::texts(said).join(QStringLiteral(" | ")); }
 
@@ -311,15 +344,22 @@ private slots:
         QTest::newRow("headloss: the result")
             << "headloss"
             << "headloss Hesabı" << QStringList{"Return"}
-            << QStringList{"Sonuç: yerel basınç düşümü \\(mmSS\\): 250\\.00"} << QStringList{};
+            << QStringList{"Sonuç: yerel basınç düşümü: 250\\.00 mmSS"} << QStringList{};
         QTest::newRow("headloss: Tab through the boxes")
             << "headloss"
             << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "Tab"}
             << QStringList{"^Su hızı", "^1\\.0 ", "^Toplam kısi", "^5 ",
                            // The result box by its label (Orca 43) or by its name (Orca 48).
-                           "^(Yerel basınç düşümü \\( Z \\)|Sonuç: yerel basınç düşümü \\(mmSS\\)) ?:? metin",
+                           "^(Yerel basınç düşümü \\( Z \\)|Sonuç: yerel basınç düşümü) ?:? metin",
                            "^Hesapla"}
             << QStringList{"[Ss]eçim.* kaldırıldı", "[Ss]eçimi? (silindi|kaldırıldı)"};
+        // Flat review's "read the line" (keypad 8, NumLock off) at the empty result box: its label,
+        // its name, its unit, each once.
+        QTest::newRow("headloss: flat review of the empty result")
+            << "headloss"
+            << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "KP_Up"}
+            << QStringList{"^Yerel basınç düşümü \\( Z \\) ?:? .*mmSS"}
+            << QStringList{"^Yerel basınç düşümü [^.]*mmSS[^.]*mmSS", "\\(mmSS\\)"};
         QTest::newRow("fourops: division by zero")
             << "fourops"
             << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
@@ -328,11 +368,13 @@ private slots:
         QTest::newRow("Vedovez: the draw")
             << "Vedovez"
             << "SAYISAL LOTO" << QStringList{"Return"}
-            << QStringList{"^bildirim (\\d+ ){5}\\d+\\. (\\d+ ){5}\\d+\\.?$"} << QStringList{"sayı dairesi"};
+            << QStringList{"^bildirim Çekilen sayılar: (\\d+ ){5}\\d+\\. Sıralı: (\\d+ ){5}\\d+\\.?$"}
+            << QStringList{"sayı dairesi"};
         QTest::newRow("rotovane: the help window")
             << "rotovane"
             << "Form1" << QStringList{"Tab", "Tab", "Return"}
-            << QStringList{"^Yardım", "İletişim adresi: destek@example\\.org", "^Geri dön"} << QStringList{};
+            << QStringList{"^Yardım", "İletişim adresi: destek@example\\.org", "^Geri dön"}
+            << QStringList{"resmi resim"};
     }
     void orca_hears_what_changes() {
         QFETCH(QString, program);
@@ -364,7 +406,7 @@ private slots:
             QCOMPARE(count_heard(said, QStringLiteral("^5 ")), 1);
         }
         if (QTest::currentDataTag() == QLatin1String("Vedovez: the draw")) {
-            QCOMPARE(count_heard(said, QStringLiteral("^bildirim \\d")), 1);
+            QCOMPARE(count_heard(said, QStringLiteral("^bildirim Çekilen")), 1);
             const Heard draw = find_heard(said, QRegularExpression(heard.first()));
             const QRegularExpression numbers(QStringLiteral("\\d+"));
             QList<int> drawn;
@@ -377,6 +419,45 @@ private slots:
             QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
             QVERIFY(sorted.first() >= 1 && sorted.last() <= 48);
         }
+        // The notification is put away 10 s after it was told, and the reader asks after it
+        // (a program's session once is enough).
+        if (!QByteArray(QTest::currentDataTag()).startsWith("headloss: ") ||
+            QTest::currentDataTag() == QByteArray("headloss: the result")) {
+            QTest::qWait(11000);
+            desktop.press({"Tab"});
+            QTest::qWait(1000);
+        }
+        const QString errors = desktop.program_errors();
+        qInfo("The program wrote on standard error: %s", errors.isEmpty() ? "nothing" : qPrintable(errors));
+        QVERIFY2(gone_object_lines(errors) == 0, qPrintable(errors));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
+
+    // A window whose caption does not say what it is for is told with its purpose as it opens.
+    void a_window_is_told_with_its_purpose_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("purpose");
+        QTest::newRow("rotovane") << "rotovane"
+                                  << "^Döner pistonlu kompresörün çalışma animasyonu";
+        QTest::newRow("fourops") << "fourops"
+                                 << "^Dört işlem: iki sayı ve bir işlem seçilir";
+    }
+    void a_window_is_told_with_its_purpose() {
+        QFETCH(QString, program);
+        QFETCH(QString, purpose);
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        const qsizetype from = desktop.speech().size();
+        QVERIFY2(desktop.start_program(program, QStringLiteral("Form1")), "Orca did not tell the window");
+        desktop.wait_for_speech(QRegularExpression(purpose), 3000, from);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        qInfo("Orca said: %s", qPrintable(joined(said)));
+        const Heard caption = find_heard(said, QRegularExpression(QStringLiteral("^Form1")));
+        QVERIFY2(caption, qPrintable(joined(said)));
+        // Orca 48 says a frame's name and role as it opens, and no description (seen with 48.1).
+        if (orca_version().first >= 48)
+            QEXPECT_FAIL("", "Orca 48 tells no description of a window as it opens", Continue);
+        QVERIFY2(find_heard(said, QRegularExpression(purpose), caption.last + 1), qPrintable(joined(said)));
     }
 
     // An option button is told as one of a group of four. Qt's accessibility bridge (6.4 to
@@ -432,7 +513,7 @@ private slots:
             desktop.press(keys);
             const QStringList events = desktop.probe_events(1.5);
             QVERIFY2(events.contains(QStringLiteral("text|Su hızı (m/s)|.")), qPrintable(events.join(u'\n')));
-            QVERIFY2(events.contains(QStringLiteral("text|Sonuç: yerel basınç düşümü (mmSS)|312.50")),
+            QVERIFY2(events.contains(QStringLiteral("text|Sonuç: yerel basınç düşümü|312.50")),
                      qPrintable(events.join(u'\n')));
             return;
         }
@@ -440,16 +521,105 @@ private slots:
                  "Orca did not tell the window");
         const qsizetype from = desktop.speech().size();
         desktop.press(keys);
-        desktop.wait_for_speech(QRegularExpression(QStringLiteral("\\(mmSS\\): ")), 5000, from);
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("düşümü: \\d")), 5000, from);
         qInfo("Orca said: %s", qPrintable(joined(desktop.speech().mid(from))));
-        // Qt's bridge (6.4 to 6.8) tells the accessibility bus no NumLock with a key: Orca takes
-        // the keypad's keys for its own commands then (this one for KP_Delete, its Find).
-        // Orca 48 reads NumLock itself.
-        if (orca_version().first < 48)
-            QEXPECT_FAIL("", "Qt's accessibility bridge passes no NumLock state; Orca keeps the key",
-                         Continue);
-        QVERIFY2(count_heard(desktop.speech().mid(from), QStringLiteral("\\(mmSS\\): 312\\.50")) == 1,
+        QVERIFY2(count_heard(desktop.speech().mid(from), QStringLiteral("düşümü: 312\\.50 mmSS")) == 1,
                  qPrintable(joined(desktop.speech().mid(from))));
+    }
+
+    // With NumLock on, the keypad types digits and the decimal point under Orca, as in the
+    // desktop's other toolkits: the program hands each key to the screen reader with the
+    // display's NumLock modifier (Qt's bridge, 6.4 to 6.8, sends none, and Orca 43 then takes
+    // the keypad for flat review and its Find). Orca tells NumLock's real state as it turns.
+    void the_keypad_types_with_numlock_on_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("tr") << "tr"
+                            << "KP_Separator";
+        QTest::newRow("us") << "us"
+                            << "KP_Decimal";
+    }
+    void the_keypad_types_with_numlock_on() {
+        QFETCH(QString, layout);
+        QFETCH(QString, decimal);
+        Desktop desktop;
+        if (const QString why = desktop.start(layout); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(QStringLiteral("headloss"), QStringLiteral("headloss Hesabı")),
+                 "Orca did not tell the window");
+        const qsizetype from = desktop.speech().size();
+        desktop.press({"Num_Lock"});
+        QVERIFY2(
+            desktop.wait_for_speech(QRegularExpression(QStringLiteral("[Nn]um [Ll]ock açık")), 3000, from),
+            qPrintable(joined(desktop.speech().mid(from))));
+        // To the velocity, keypad 2 <decimal> 5; to ζ, keypad 1; Hesapla by keypad Enter.
+        desktop.press({"Tab", "Tab", "ctrl+a", "KP_2", decimal, "KP_5", "Tab", "ctrl+a", "KP_1", "Tab", "Tab",
+                       "KP_Enter"});
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("düşümü: \\d")), 5000, from);
+        const qsizetype turned_off = desktop.speech().size();
+        desktop.press({"Num_Lock"});
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("[Nn]um [Ll]ock")), 3000, turned_off);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        qInfo("Orca said: %s", qPrintable(joined(said)));
+        QVERIFY2(count_heard(said, QStringLiteral("düşümü: 312\\.50 mmSS")) == 1, qPrintable(joined(said)));
+        QVERIFY2(count_heard(desktop.speech().mid(turned_off), QStringLiteral("[Nn]um [Ll]ock kapalı")) == 1,
+                 qPrintable(joined(said)));
+        // None of the keypad's keys was Orca's own command: no flat review, no Find window.
+        QVERIFY2(count_heard(said, QStringLiteral("[Bb]ul")) == 0, qPrintable(joined(said)));
+    }
+
+    // However fast the keys come, none that Orca keeps reaches the program, during a draw or
+    // not: Space draws, then "where am I" (KP_Enter), its detailed form (Insert+KP_Enter) and
+    // flat review's "read the line" (keypad 8 with NumLock off: KP_Up, Up to the program) follow
+    // 20 ms apart, twenty times.
+    // Qt's bridge would wait 100 ms for Orca's answer about each, Orca still asking the program
+    // about the one before, and then hand them all to the program: the focus moved to "Çık".
+    void fast_keys_for_orca_stay_with_orca() {
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(QStringLiteral("Vedovez"), QStringLiteral("SAYISAL LOTO")),
+                 "Orca did not tell the window");
+        const qsizetype from = desktop.speech().size();
+        constexpr int kBursts = 20;
+        for (int i = 0; i < kBursts; ++i) {
+            desktop.run(QStringLiteral("xdotool"),
+                        {"key", "--delay", "20", "space", "KP_Enter", "Insert+KP_Enter", "KP_Up"});
+            QTest::qWait(1500);
+        }
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("^bildirim Çekilen")), 5000,
+                                desktop.speech().size() - 2);
+        QTest::qWait(1000);
+        const qsizetype before_last = desktop.speech().size();
+        desktop.run(QStringLiteral("xdotool"), {"key", "KP_Enter"});
+        const bool answered =
+            desktop.wait_for_speech(QRegularExpression(QStringLiteral("^Çevir")), 5000, before_last);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        qInfo("Orca said: %s", qPrintable(joined(said)));
+        QVERIFY2(answered, qPrintable(joined(desktop.speech().mid(before_last))));
+        QCOMPARE(count_heard(said, QStringLiteral("^bildirim Çekilen sayılar: (\\d+ ){5}\\d+\\. Sıralı:")),
+                 kBursts);
+        QVERIFY2(count_heard(said, QStringLiteral("^Çık")) == 0, qPrintable(joined(said)));
+        QCOMPARE(desktop.program().state(), QProcess::Running);
+        const QString errors = desktop.program_errors();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
+
+    // An action asked over AT-SPI is answered at once: "Çalış" pressed so starts the animation
+    // after the answer, and the animation runs once.
+    void an_action_answers_at_once() {
+        Desktop desktop;
+        if (const QString why = desktop.start(QString(), false); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_probed(QStringLiteral("rotovane")), "the program cannot be read over AT-SPI");
+        desktop.probe_events(0.5);
+        const QStringList answer = desktop.probe_act(QStringLiteral("Çalış"));
+        qInfo("doAction on Çalış answered in %s ms", qPrintable(answer.join(u' ')));
+        bool number = false;
+        const int ms = answer.value(0).toInt(&number);
+        QVERIFY2(number, qPrintable(answer.join(u' ')));
+        // Generously: before the animation's 24 s have ended (Qt's own answer comes only then).
+        QVERIFY2(ms < 20000, qPrintable(answer.join(u' ')));
+        const QStringList events = desktop.probe_events(28);
+        QCOMPARE(events.count(QStringLiteral("shown|notification|Animasyon başladı")), 1);
+        QCOMPARE(events.count(QStringLiteral("shown|notification|Animasyon bitti")), 1);
     }
 
     // Orca's own keys reach it while a handler runs: "where am I" (KP_Enter) during rotovane's
@@ -470,8 +640,8 @@ private slots:
         // A draw lasts 4 to 190 ms (a(3) × 100000 steps), longer when a number repeats.
         QTest::newRow("Vedovez: a draw") << "Vedovez"
                                          << "SAYISAL LOTO" << 40 << "^Çevir"
-                                         << "^bildirim \\d"
-                                         << "^bildirim \\d" << 10000;
+                                         << "^bildirim Çekilen sayılar"
+                                         << "^bildirim Çekilen sayılar" << 10000;
     }
     void orca_is_answered_during_a_handler() {
         QFETCH(QString, program);

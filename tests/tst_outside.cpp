@@ -1,6 +1,7 @@
 // The built programs started as a user starts them and driven from outside through the X
 // server: real pointer clicks and key presses, and the process must end when asked to.
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <QDir>
@@ -179,7 +180,21 @@ QProcessEnvironment with_locale(const QStringList& settings) {
 }
 
 // How a desktop fails under a program, in the table of a_failing_desktop_*.
-enum class Failure { XServer, Weston, Launcher, Registry, RegistryUnasked, TightMemory, EnoughMemory };
+enum class Failure {
+    XServer,
+    Weston,
+    Launcher,
+    Registry,
+    RegistryUnasked,
+    AccessibilityDaemon,
+    NoFailure,  // the accessibility bus up and answering: how soon the program ends
+    SessionBus,
+    TightMemory,
+    EnoughMemory,
+    MemorySweep,
+    MemorySweepResetting,
+    OddSetting,
+};
 
 QString xdotool_on(const QProcessEnvironment& env, const QStringList& arguments) {
     return test::xdotool(arguments, env);
@@ -214,11 +229,14 @@ void act(const QProcessEnvironment& env, const QStringList& actions) {
 }
 
 // An X server of its own, to be killed under the program: Xvfb on a display it picks itself.
-QString start_x_server(QProcess& server) {
-    server.start(
-        QStringLiteral("Xvfb"),
-        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-         QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+// Like Xorg it resets when its last client leaves, unless told not to.
+QString start_x_server(QProcess& server, bool resets = true) {
+    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-screen"),    QStringLiteral("0"),
+                          QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")};
+    if (!resets) arguments << QStringLiteral("-noreset");
+    server.start(QStringLiteral("Xvfb"), arguments);
     if (!server.waitForReadyRead(10000)) return {};
     return u':' + QString::fromLatin1(server.readLine()).trimmed();
 }
@@ -266,7 +284,8 @@ bool weston_shows_a_window(WId output, const QString& folder) {
 
 // Run inside a session bus of its own (dbus-run-session): starts the accessibility bus and its
 // registry, turns accessibility on or off, stops the bus launcher or the registry (ours: the
-// owners of their names on these buses), says "starting", runs the program (for 30 s at most,
+// owners of their names on these buses), the accessibility bus's own daemon or none of them, says
+// "starting", runs the program (for 30 s at most,
 // should the test give up on it) with its error output to a file, and lets the stopped process
 // go on again.
 constexpr char kFrozenBusScript[] = R"sh(
@@ -283,10 +302,14 @@ dbus-send --bus="$address" --dest=org.a11y.atspi.Registry --print-reply /org/a11
 case $3 in
     launcher) stopped=$(pid_of "$DBUS_SESSION_BUS_ADDRESS" org.a11y.Bus) ;;
     registry) stopped=$(pid_of "$address" org.a11y.atspi.Registry) ;;
+    daemon) stopped=$(pgrep -P "$(pid_of "$DBUS_SESSION_BUS_ADDRESS" org.a11y.Bus)" dbus-daemon | head -n 1) ;;
+    none) stopped=none ;;
 esac
 [ -n "$stopped" ] || { echo "no $3 to stop"; exit 3; }
-trap 'kill -CONT "$stopped"' EXIT
-kill -STOP "$stopped"
+if [ "$stopped" != none ]; then
+    trap 'kill -CONT "$stopped"' EXIT
+    kill -STOP "$stopped"
+fi
 echo starting
 timeout 30 "$1" 2>"$2"
 )sh";
@@ -392,11 +415,11 @@ private slots:
                                   << QStringList{"push button|Çalış", "push button|Kapat",
                                                  "push button|Yardım"};
         QTest::newRow("rotovane help") << "rotovane" << QStringList{"Tab", "Tab", "Return"} << "Yardım"
-                                       << QStringList{"push button|Geri dön", "image|Kompresör kesiti resmi"};
+                                       << QStringList{"push button|Geri dön", "image|Kompresör kesiti"};
         QTest::newRow("headloss") << "headloss" << QStringList{} << "headloss Hesabı"
                                   << QStringList{"push button|Hesapla", "push button|Çık",
                                                  "text|Su hızı (m/s)", "text|Toplam kısi",
-                                                 "text|Sonuç: yerel basınç düşümü (mmSS)"};
+                                                 "text|Sonuç: yerel basınç düşümü"};
         QTest::newRow("Vedovez") << "Vedovez" << QStringList{} << "SAYISAL LOTO"
                                  << QStringList{"push button|Çevir", "push button|Çık"};
         QTest::newRow("fourops") << "fourops" << QStringList{} << "Form1"
@@ -457,8 +480,8 @@ private slots:
         QTest::addColumn<QStringList>("heard");  // events, in this order among the others
         QTest::newRow("headloss: Enter")
             << "headloss" << QStringList{"Return"} << 1.0
-            << QStringList{"text|Sonuç: yerel basınç düşümü (mmSS)|250.00",
-                           "shown|notification|Sonuç: yerel basınç düşümü (mmSS): 250.00"};
+            << QStringList{"text|Sonuç: yerel basınç düşümü|250.00",
+                           "shown|notification|Sonuç: yerel basınç düşümü: 250.00 mmSS"};
         QTest::newRow("fourops: / selected")
             << "fourops" << QStringList{"Tab", "Tab", "Tab", "Tab", "space"} << 1.0
             << QStringList{"focus|radio button|Bölme (/)", "checked|radio button|Bölme (/)|1"};
@@ -647,17 +670,55 @@ private slots:
         for (const Ending& e : endings)
             QTest::addRow("accessibility registry stopped: %s", e.program)
                 << Failure::Registry << e.program << e.title << QStringList{e.end};
+        for (const Ending& e : endings)
+            QTest::addRow("accessibility bus daemon stopped: %s", e.program)
+                << Failure::AccessibilityDaemon << e.program << e.title << QStringList{e.end};
         // Accessibility off, while the bus service names the bus on the X display: Qt 6.4's bridge
         // connects to it but stays off; Qt 6.8's turns on there and would wait for the registry.
         for (const Ending& e : endings)
             QTest::addRow("accessibility registry stopped, accessibility off: %s", e.program)
                 << Failure::RegistryUnasked << e.program << e.title << QStringList{e.end};
         for (const Ending& e : endings)
+            QTest::addRow("accessibility bus up, the end within 1 s of its button: %s", e.program)
+                << Failure::NoFailure << e.program << e.title << QStringList{e.end};
+        for (const Ending& e : endings)
+            QTest::addRow("session bus daemon stopped: %s", e.program)
+                << Failure::SessionBus << e.program << e.title << QStringList{e.end};
+        for (const Ending& e : endings)
             QTest::addRow("address space of 100000 KB: %s", e.program)
                 << Failure::TightMemory << e.program << e.title << QStringList{};
         for (const Ending& e : endings)
             QTest::addRow("address space of 2 GB: %s", e.program)
                 << Failure::EnoughMemory << e.program << e.title << QStringList{};
+        // From the loader's floor to room enough, through the limits where the libraries of the
+        // start (Xlib, fontconfig) would crash on a failed allocation: a window or the memory line.
+        for (const Ending& e : {endings[1], endings[3]}) {
+            QTest::addRow("address space swept, X server that resets: %s", e.program)
+                << Failure::MemorySweepResetting << e.program << e.title << QStringList{};
+            QTest::addRow("address space swept, X server that does not reset: %s", e.program)
+                << Failure::MemorySweep << e.program << e.title << QStringList{};
+        }
+        // "env NAME=VALUE" sets a variable of the program's (@empty: a fontconfig configuration
+        // without a font); then the click that ends it.
+        const auto odd = Failure::OddSetting;
+        QTest::newRow("QT_SCALE_FACTOR=-1: fourops")
+            << odd << "fourops"
+            << "^Form1$" << QStringList{"env QT_SCALE_FACTOR=-1", endings[3].end};
+        QTest::newRow("QT_SCALE_FACTOR=0: headloss")
+            << odd << "headloss"
+            << "headloss Hesab" << QStringList{"env QT_SCALE_FACTOR=0", endings[1].end};
+        QTest::newRow("QT_SCALE_FACTOR=abc: Vedovez")
+            << odd << "Vedovez"
+            << "SAYISAL LOTO" << QStringList{"env QT_SCALE_FACTOR=abc", endings[2].end};
+        QTest::newRow("QT_FONT_DPI=1: headloss")
+            << odd << "headloss"
+            << "headloss Hesab" << QStringList{"env QT_FONT_DPI=1", endings[1].end};
+        QTest::newRow("QT_FONT_DPI=100000: rotovane")
+            << odd << "rotovane"
+            << "^Form1$" << QStringList{"env QT_FONT_DPI=100000", endings[0].end};
+        QTest::newRow("no font at all: fourops")
+            << odd << "fourops"
+            << "^Form1$" << QStringList{"env FONTCONFIG_FILE=@empty", endings[3].end};
     }
     void a_failing_desktop_ends_or_goes_on() {
         QFETCH(Failure, failure);
@@ -667,9 +728,16 @@ private slots:
             case Failure::Weston: return display_lost_under(program, true);
             case Failure::Launcher:
             case Failure::Registry:
-            case Failure::RegistryUnasked: return frozen_bus_under(program, failure);
+            case Failure::RegistryUnasked:
+            case Failure::AccessibilityDaemon:
+            case Failure::NoFailure: return frozen_bus_under(program, failure);
+            case Failure::SessionBus: return frozen_session_bus_under(program);
             case Failure::TightMemory:
             case Failure::EnoughMemory: return memory_limit_under(program, failure);
+            case Failure::MemorySweep:
+            case Failure::MemorySweepResetting:
+                return memory_swept_under(program, failure == Failure::MemorySweepResetting);
+            case Failure::OddSetting: return odd_setting_under(program);
         }
     }
 
@@ -785,7 +853,10 @@ private:
             {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
              QString::fromLatin1(kFrozenBusScript), QStringLiteral("sh"),
              QStringLiteral(PROGRAMS_DIR "/") + program, errors,
-             failure == Failure::Launcher ? QStringLiteral("launcher") : QStringLiteral("registry"),
+             failure == Failure::Launcher              ? QStringLiteral("launcher")
+             : failure == Failure::NoFailure           ? QStringLiteral("none")
+             : failure == Failure::AccessibilityDaemon ? QStringLiteral("daemon")
+                                                       : QStringLiteral("registry"),
              failure == Failure::RegistryUnasked ? QStringLiteral("false") : QStringLiteral("true")});
         QVERIFY(session.waitForStarted());
         QElapsedTimer since;
@@ -807,8 +878,13 @@ private:
         const bool shown = !window_on(env, title).isEmpty();
         const qint64 shown_ms = since.elapsed();
         QTest::qWait(300);
+        // The last action is the click that ends the program: timed from xdotool's start (which
+        // takes some 20 ms of it).
+        act(env, actions.mid(0, actions.size() - 1));
+        const QStringList click = actions.last().split(u' ');
         since.restart();
-        act(env, actions);
+        xdotool_on(env, {QStringLiteral("mousemove"), click.value(1), click.value(2), QStringLiteral("click"),
+                         QStringLiteral("1")});
         const bool ended = session.state() == QProcess::NotRunning || session.waitForFinished(10000);
         const qint64 ended_ms = since.elapsed();
         if (!ended) {
@@ -821,12 +897,173 @@ private:
         QVERIFY2(ended && ended_ms < 5000, "the program did not answer its click within 5 s");
         QCOMPARE(session.exitCode(), 0);
         if (failure == Failure::RegistryUnasked) return;
+        if (failure == Failure::NoFailure) {
+            // It is to end within 0.1 s; the bound is for a loaded machine.
+            QVERIFY2(ended_ms < 1000, "the program outlived its window");
+            return;
+        }
         QFile file(errors);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0),
                  program + QStringLiteral(": erişilebilirlik veri yolu yanıt vermiyor, program "
                                           "ekran okuyucu bağlantısı olmadan sürüyor."));
+    }
+
+    // The session bus daemon is stopped before the program starts: its window shows within 3 s,
+    // it says once that it goes on without the desktop's bus, and it answers its button.
+    void frozen_session_bus_under(const QString& program) {
+        QFETCH(QString, title);
+        QFETCH(QStringList, actions);
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        QProcess bus;
+        bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--print-address=1")});
+        QVERIFY(bus.waitForReadyRead(10000));
+        const QString address = QString::fromLatin1(bus.readLine()).trimmed();
+        QVERIFY(!address.isEmpty());
+        ::kill(pid_t(bus.processId()), SIGSTOP);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        QElapsedTimer since;
+        since.start();
+        process.start(QStringLiteral(PROGRAMS_DIR "/") + program, {});
+        QVERIFY(process.waitForStarted());
+        const bool shown = !window_on(env, title).isEmpty();
+        const qint64 shown_ms = since.elapsed();
+        QTest::qWait(300);
+        act(env, actions);
+        const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(5000);
+        if (!ended) process.kill();
+        process.waitForFinished(5000);
+        ::kill(pid_t(bus.processId()), SIGCONT);
+        bus.kill();
+        bus.waitForFinished(5000);
+        qInfo("%s: window after %lld ms", qPrintable(program), shown_ms);
+        QVERIFY2(shown && shown_ms < 3000, "the window did not show within 3 s");
+        QVERIFY2(ended, "the program did not answer its click within 5 s");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QStringList ours;
+        for (const QString& line : QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n'))
+            if (line.startsWith(program + QStringLiteral(": "))) ours << line;
+        QCOMPARE(ours, QStringList{program + QStringLiteral(": masaüstü veri yolu yanıt vermiyor, program "
+                                                            "masaüstü veri yolu ve ekran okuyucu bağlantısı "
+                                                            "olmadan sürüyor.")});
+    }
+
+    // Under address-space limits from too small to enough, on an X server of its own: each run
+    // shows the window or ends with status 1 and the memory line; none ends by a signal.
+    void memory_swept_under(const QString& program, bool resetting) {
+        QFETCH(QString, title);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves more address space than any limit allows");
+#endif
+        QProcess server;
+        const QString display = start_x_server(server, resetting);
+        QVERIFY2(!display.isEmpty(), "Xvfb did not start");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QStringList outcomes;
+        for (const int kilobytes : {90000, 105000, 110000, 115000, 120000, 125000, 130000, 135000, 140000,
+                                    150000, 170000, 200000}) {
+            const rlim_t limit = rlim_t(kilobytes) * 1024;
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.setChildProcessModifier([limit] {
+                const rlimit address_space{limit, limit};
+                setrlimit(RLIMIT_AS, &address_space);
+            });
+            process.start(QStringLiteral(PROGRAMS_DIR "/") + program, {});
+            QVERIFY(process.waitForStarted());
+            bool shown = false;
+            QElapsedTimer since;
+            since.start();
+            while (!process.waitForFinished(50) && since.elapsed() < 15000)
+                if ((shown = !xdotool_on(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), title})
+                                  .isEmpty()))
+                    break;
+            const QString at = QString::number(kilobytes);
+            if (shown) {
+                outcomes << at + QStringLiteral(" window");
+                process.kill();
+                process.waitForFinished(5000);
+                continue;
+            }
+            QVERIFY2(process.state() == QProcess::NotRunning,
+                     qPrintable(at + " KB: neither a window nor an end"));
+            const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+            QVERIFY2(process.exitStatus() == QProcess::NormalExit,
+                     qPrintable(at + " KB: ended by a signal: " + errors.right(300)));
+            // Below the loader's floor the libraries cannot be mapped: the loader says so (127).
+            if (process.exitCode() == 127 && errors.contains(QLatin1String("error while loading shared"))) {
+                outcomes << at + QStringLiteral(" loader");
+                continue;
+            }
+            QVERIFY2(process.exitCode() == 1 &&
+                         errors.startsWith(program + QStringLiteral(": bellek yetersiz, program")),
+                     qPrintable(at + " KB: " + QString::number(process.exitCode()) + " " + errors.left(300)));
+            outcomes << at + QStringLiteral(" memory line");
+        }
+        server.kill();
+        server.waitForFinished(5000);
+        qInfo("%s, limits in KB: %s", qPrintable(program), qPrintable(outcomes.join(QStringLiteral(", "))));
+    }
+
+    // A setting that would break the window is ignored, named in one line; the window shows and
+    // answers its button.
+    void odd_setting_under(const QString& program) {
+        QFETCH(QString, title);
+        QFETCH(QStringList, actions);
+        QTemporaryDir folder;
+        const QString empty = folder.filePath(QStringLiteral("fonts.conf"));
+        {
+            QFile file(empty);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QStringList rest;
+        QString setting;
+        for (const QString& action : actions) {
+            if (!action.startsWith(QLatin1String("env "))) {
+                rest << action;
+                continue;
+            }
+            const QString pair = action.mid(4);
+            setting = pair.section(u'=', 0, 0);
+            const QString value = pair.section(u'=', 1);
+            env.insert(setting, value == QLatin1String("@empty") ? empty : value);
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PROGRAMS_DIR "/") + program, {});
+        QVERIFY(process.waitForStarted());
+        const bool shown = !window_on(env, title).isEmpty();
+        QTest::qWait(300);
+        xdotool_on(env, {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
+        act(env, rest);
+        const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(5000);
+        if (!ended) process.kill();
+        process.waitForFinished(5000);
+        QVERIFY2(shown, "no window");
+        QVERIFY2(ended, "the program did not answer its click within 5 s");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QStringList ours;
+        for (const QString& line : QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n'))
+            if (line.startsWith(program + QStringLiteral(": "))) ours << line;
+        QCOMPARE(ours.size(), 1);
+        const QString named = setting == QLatin1String("FONTCONFIG_FILE")
+                                  ? QStringLiteral("fonts-liberation2")
+                                  : setting + u'=';
+        QVERIFY2(ours.first().contains(named), qPrintable(ours.first()));
     }
 
     // Under an address-space limit too small to start, the program ends within 5 s, status 1,
