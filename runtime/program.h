@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A program's life: its windows (one default instance each, owned here), start, end, and the

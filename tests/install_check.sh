@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
 # Installs the built programs into a scratch folder, as a package would lay them out, and checks
 # that each has its program, a valid menu entry in English with Turkish beside it, its icon at
 # every size, manual pages in English and Turkish that man reads without a warning and a

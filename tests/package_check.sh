@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages as ./package does, from the source folder's files, and checks them
 # as a distribution would: lintian (--pedantic) reports no error and no warning on the .changes,
 # every program is hardened (PIE, RELRO, immediate binding, stack protector, control flow

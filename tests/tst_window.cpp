@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // Windows built from tables: geometry, colours, fonts, captions, focus order, access keys,
 // option-button groups, the layers, run-time errors and the end of the program.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
 # Sourced by the root scripts (run, test, bench, package, screenshots, tools/stress), from the
 # repository's top folder: the list of programs, the Debian packages, and the one way to build.
 source tools/packages.sh

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
 # Starts each installed program, waits for its window with its caption, makes one computation
 # through the window as a user would (xdotool clicks and keys), reads the result through the
 # accessibility bus, and ends the program by its own button.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // The yardstick for start-up time and memory: a plain Qt window with three buttons, the size
 // of rotovane's main window, made the simplest way Qt offers.
 
