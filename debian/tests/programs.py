@@ -58,8 +58,12 @@ def walk(obj):
 
 
 def find(root, role, name):
+    """The first object of that role named so; a name ending in "…" is a beginning."""
     for obj in walk(root):
-        if obj.getRole() == role and obj.name.strip() == name:
+        if obj.getRole() != role:
+            continue
+        shown = obj.name.strip()
+        if shown == name or (name.endswith("…") and shown.startswith(name[:-1])):
             return obj
     return None
 
@@ -128,7 +132,7 @@ def headloss():
     program = Program("headloss", "headloss Hesabı")
     type_into(program.control(pyatspi.ROLE_TEXT, "Su hızı (m/s)"), "1.0")
     type_into(program.control(pyatspi.ROLE_TEXT, "Toplam kısi"), "5")
-    result = program.control(pyatspi.ROLE_TEXT, "Sonuç: yerel basınç düşümü (mmSS)")
+    result = program.control(pyatspi.ROLE_TEXT, "Sonuç: yerel basınç düşümü…")
     click(program.button("Hesapla"))
     value = wait_for("headloss: the result", 10, lambda: text_of(result))
     assert value == "250.00", "headloss: Z for v = 1.0 and ζ = 5 is %r, not 250.00" % value
