@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 #include "runtime/program.h"
 
 #include <langinfo.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
@@ -182,11 +185,16 @@ void prepare_application() {
     QApplication::setPalette(system_palette());
     QApplication::setFont(make_font(Font{}));
     install_accessibility();
-    // Qt's own texts (the buttons of a message box, a box's context menu) in Turkish whatever
-    // the user's locale, from Qt's translation built into the program.
+    load_qt_turkish(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+bool load_qt_turkish(const QString& folder) {
     static QTranslator qt_turkish;
-    if (qt_turkish.isEmpty() && qt_turkish.load(QStringLiteral(":/translations/qtbase_tr.qm")))
-        QCoreApplication::installTranslator(&qt_turkish);
+    QCoreApplication::removeTranslator(&qt_turkish);
+    // QTranslator::load says nothing when the file is not there: Qt's English texts then show.
+    if (!qt_turkish.load(QStringLiteral("qtbase_tr"), folder)) return false;
+    QCoreApplication::installTranslator(&qt_turkish);
+    return true;
 }
 
 namespace {

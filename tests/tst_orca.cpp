@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // The programs read by a real screen reader, Debian's Orca, as a blind user meets them: each
 // case starts a virtual X server, a session bus and Orca of its own, then a program, presses
 // real keys on that server and reads what Orca said from its debug log (no speech server, no
