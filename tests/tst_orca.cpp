@@ -591,13 +591,15 @@ private slots:
                  "Orca did not tell the window");
         const qsizetype from = desktop.speech().size();
         constexpr int kBursts = 20;
+        // Each burst during a draw of its own: the next comes once this draw has been told (or
+        // after 10 s without it), however slow a loaded machine makes the draw and Orca.
+        const QRegularExpression told(QStringLiteral("^bildirim Çekilen"));
         for (int i = 0; i < kBursts; ++i) {
+            const qsizetype before = desktop.speech().size();
             desktop.run(QStringLiteral("xdotool"),
                         {"key", "--delay", "20", "space", "KP_Enter", "Insert+KP_Enter", "KP_Up"});
-            QTest::qWait(1500);
+            desktop.wait_for_speech(told, 10000, before);
         }
-        desktop.wait_for_speech(QRegularExpression(QStringLiteral("^bildirim Çekilen")), 5000,
-                                desktop.speech().size() - 2);
         QTest::qWait(1000);
         const qsizetype before_last = desktop.speech().size();
         desktop.run(QStringLiteral("xdotool"), {"key", "KP_Enter"});
