@@ -454,7 +454,8 @@ QAccessibleInterface* our_interface(const QString& class_name, QObject* object) 
     // so a class renamed or removed here does not compile.
     auto is = [&](const QMetaObject& meta) { return class_name == QLatin1String(meta.className()); };
     if (is(QPushButton::staticMetaObject)) return new ButtonAccessible(static_cast<QPushButton*>(widget));
-    if (is(QRadioButton::staticMetaObject)) return new OptionAccessible(static_cast<QAbstractButton*>(widget));
+    if (is(QRadioButton::staticMetaObject))
+        return new OptionAccessible(static_cast<QAbstractButton*>(widget));
     if (is(QLineEdit::staticMetaObject)) return new LineEditAccessible(static_cast<QLineEdit*>(widget));
     if (is(ShapeWidget::staticMetaObject)) return new PrintedOnAccessible(widget, QAccessible::Graphic);
     if (is(Surface::staticMetaObject)) return new PrintedOnAccessible(widget, QAccessible::Canvas);

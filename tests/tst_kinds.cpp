@@ -39,6 +39,7 @@ constexpr bool lists_every_kind() {
 }
 static_assert(lists_every_kind(), "a kind of control is missing from kKinds");
 
+// clang-format off
 constexpr rt::Control kControls[] = {
     {.name = "Command1", .kind = rt::Kind::CommandButton, .text = "Düğme", .left = 120, .top = 120,
      .width = 1200, .height = 495},
@@ -55,6 +56,7 @@ constexpr rt::Control kControls[] = {
 };
 constexpr rt::Window kForm{.name = "Form1", .caption = "Türler", .width = 4200, .height = 1560,
                            .controls = kControls};
+// clang-format on
 static_assert(rt::is_consistent(kForm));
 
 }  // namespace
