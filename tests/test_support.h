@@ -24,6 +24,12 @@
 #include "runtime/seams.h"
 #include "runtime/window_table.h"
 
+// In a test function: skips it, saying why, on a screen smaller than the tests need.
+#define TEST_SKIP_ON_A_SMALL_SCREEN()                                                             \
+    do {                                                                                          \
+        if (const QString why = test::screen_too_small(); !why.isEmpty()) QSKIP(qPrintable(why)); \
+    } while (false)
+
 namespace test {
 
 inline bool on_x11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
@@ -72,6 +78,32 @@ inline QString xdotool(const QStringList& arguments,
     process.start(QStringLiteral("xdotool"), arguments);
     process.waitForFinished(10000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The screen the tests lay their windows out on (./test's X server makes one of this size, in
+// device pixels). On a smaller one a window lies partly off the screen, and the screen's pixels
+// there come back black: the tests skip instead, saying why. Offscreen, pixels come from the
+// windows themselves, whatever the screen.
+inline constexpr QSize kScreenNeeded{1280, 1024};
+inline QString screen_too_small() {
+    QSize size;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        // A test without windows of its own drives the X server from outside: ask it.
+        const QStringList words = xdotool({QStringLiteral("getdisplaygeometry")}).split(u' ');
+        if (words.size() != 2) return {};  // no X server: the test says so itself
+        size = QSize(words[0].toInt(), words[1].toInt());
+    } else {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) return QStringLiteral("no screen");
+        size = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+    }
+    if (size.width() >= kScreenNeeded.width() && size.height() >= kScreenNeeded.height()) return {};
+    return QStringLiteral("the screen is %1×%2 pixels; the tests need %3×%4")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(kScreenNeeded.width())
+        .arg(kScreenNeeded.height());
 }
 
 // A real click of the pointer: at a point of the screen, or of an X window, in its pixels.

@@ -2,6 +2,7 @@
 // Qt's accessibility interface; the numbers printed into Vedovez's discs are told too.
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -38,7 +39,10 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { rt::prepare_application(); }
+    void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
+        rt::prepare_application();
+    }
     void cleanup() {
         idle_hook_.reset();
         random_source_.reset();
@@ -398,6 +402,21 @@ private slots:
         QCOMPARE(face->indexOfChild(QAccessible::queryAccessibleInterface(note)), -1);
         for (int i = 0; i < face->childCount(); ++i)
             QVERIFY(face->child(i)->role() != QAccessible::Notification);
+    }
+
+    // A notification stays in the window for review ten seconds after it was told, then goes.
+    void a_notification_stays_ten_seconds() {
+        rt::Form& form = rt::start(headloss::kForm1);
+        QWidget* window = rt::widget_of(form);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QElapsedTimer clock;
+        clock.start();
+        rt::announce(window, QStringLiteral("Sonuç: 250.00"));
+        QTest::qWait(1000);
+        QCOMPARE(notification(form), QStringLiteral("Sonuç: 250.00"));
+        QTRY_COMPARE_WITH_TIMEOUT(notification(form), QStringLiteral("<no notification>"), 15000);
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= 9400, qPrintable(QString::number(clock.elapsed())));
     }
 
     // The help window's contact line, in a dimmed box that Tab never reaches, is heard as the

@@ -581,6 +581,7 @@ private:
 
 private slots:
     void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
         if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) != 0)
             QSKIP("xdotool is not installed");
         x_ = std::make_unique<XServer>();

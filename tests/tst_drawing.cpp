@@ -141,7 +141,10 @@ class DrawingTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { rt::prepare_application(); }
+    void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
+        rt::prepare_application();
+    }
 
     void init() {
         events.clear();
@@ -270,7 +273,6 @@ private slots:
         QVERIFY(test::show_and_activate(w));
         const QImage before = test::screen_image(w);
         QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
-        before.save("/tmp/w21/before.png"); test::screen_image(w).save("/tmp/w21/after.png");
         QCOMPARE(differing_beside_figures(test::screen_image(w), before, w), 0);
         // The label takes a new text under the drawing: it shows, and the line stays over it.
         QTest::mouseClick(rt::control_of(form, "Command2"), Qt::LeftButton);
@@ -279,7 +281,6 @@ private slots:
         QTest::mouseClick(rt::control_of(form, "Command3"), Qt::LeftButton);
         const QImage cleared = test::screen_image(w);
         QVERIFY(differing_beside_figures(cleared, before, w) > 0);  // the new text
-        relabelled.save("/tmp/w21/relabelled.png"); cleared.save("/tmp/w21/cleared.png");
         QCOMPARE(differing_beside_figures(relabelled, cleared, w), 0);
         QCOMPARE(test::rgb(cleared, test::device(w, 5300, 3800)),
                  test::rgb(before, test::device(w, 5300, 3800)));

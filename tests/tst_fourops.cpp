@@ -18,6 +18,7 @@ class FourOpsTest : public QObject {
 
 private slots:
     void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
         rt::prepare_application();
         end_hook_.emplace([this] { ++ended_; });
     }

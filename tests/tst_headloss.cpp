@@ -21,6 +21,7 @@ class HeadlossTest : public QObject {
 
 private slots:
     void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
         rt::prepare_application();
         // The box would report that the program ended; here it only counts.
         end_hook_.emplace([this] { ++ended_; });

@@ -99,7 +99,10 @@ class KeysTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { rt::prepare_application(); }
+    void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
+        rt::prepare_application();
+    }
     void init() { journal.clear(); }
     void cleanup() { rt::unload_all(); }
 

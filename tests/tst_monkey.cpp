@@ -78,6 +78,7 @@ class MonkeyTest : public QObject {
 
 private slots:
     void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
         rt::prepare_application();
         end_hook_.emplace([this] { ended_ = true; });
         // The animation and the draw run without waiting, the animation cut short after a

@@ -200,20 +200,33 @@ QString xdotool_on(const QProcessEnvironment& env, const QStringList& arguments)
     return test::xdotool(arguments, env);
 }
 
+// The X window that has the keyboard focus on that X server.
+QString focus_on(const QProcessEnvironment& env) {
+    return xdotool_on(env, {QStringLiteral("getwindowfocus")});
+}
+
 // Waits for a shown window whose name matches; empty after 10 s without one.
 QString window_on(const QProcessEnvironment& env, const QString& title) {
     return xdotool_on(env, {QStringLiteral("search"), QStringLiteral("--sync"),
                             QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
 }
 
-// "click x y" (pixels on the screen), "keys k ..." (one after another), "window TITLE" (until
-// it shows), "wait MS" (into an animation or a draw).
-void act(const QProcessEnvironment& env, const QStringList& actions) {
+// The main window's table of a program.
+const rt::Window& table_of(const QString& program) {
+    if (program == QLatin1String("headloss")) return headloss::kForm1;
+    if (program == QLatin1String("Vedovez")) return vedovez::kForm1;
+    if (program == QLatin1String("fourops")) return fourops::kForm1;
+    return rotovane::kForm1;
+}
+
+// "click CONTROL" (of the program's main window, found in its table), "keys k ..." (one after
+// another), "window TITLE" (until it shows), "wait MS" (into an animation or a draw).
+void act(const QProcessEnvironment& env, const QString& window, const rt::Window& table,
+         const QStringList& actions) {
     for (const QString& action : actions) {
         const QStringList words = action.split(u' ');
         if (words[0] == QLatin1String("click")) {
-            xdotool_on(env, {QStringLiteral("mousemove"), words[1], words[2], QStringLiteral("click"),
-                             QStringLiteral("1")});
+            test::xdotool_click(window, test::centre(table, words[1].toStdString()), env);
         } else if (words[0] == QLatin1String("keys")) {
             for (const QString& key : words.mid(1)) {
                 xdotool_on(env, {QStringLiteral("key"), key});
@@ -322,6 +335,8 @@ class OutsideTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TEST_SKIP_ON_A_SMALL_SCREEN(); }
+
     void programs_start_and_end_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<const rt::Window*>("table");  // of the main window, whose title follows
@@ -637,7 +652,7 @@ private slots:
             << "^Form1$" << QStringList{};
         QTest::newRow("X server killed: headloss after a click into a box")
             << x << "headloss"
-            << "headloss Hesab" << QStringList{"click 228 28"};
+            << "headloss Hesab" << QStringList{"click Text1"};
         QTest::newRow("X server killed: fourops with its Sıfıra bölme box up")
             << x << "fourops"
             << "^Form1$"
@@ -645,22 +660,22 @@ private slots:
                            "window ^Hata$"};
         QTest::newRow("X server killed: rotovane with its help window open")
             << x << "rotovane"
-            << "^Form1$" << QStringList{"click 40 72", "window ^Yardım$"};
+            << "^Form1$" << QStringList{"click Command3", "window ^Yardım$"};
         QTest::newRow("X server killed: rotovane in the middle of its animation")
             << x << "rotovane"
-            << "^Form1$" << QStringList{"click 40 24", "wait 1000"};
+            << "^Form1$" << QStringList{"click Command1", "wait 1000"};
         QTest::newRow("X server killed: Vedovez in the middle of a draw")
             << x << "Vedovez"
-            << "SAYISAL LOTO" << QStringList{"click 152 216", "wait 300"};
+            << "SAYISAL LOTO" << QStringList{"click Command1", "wait 300"};
         struct Ending {
             const char* program;
             const char* title;
             const char* end;  // a click on the button that ends it
         };
-        const Ending endings[] = {{"rotovane", "^Form1$", "click 120 24"},
-                                  {"headloss", "headloss Hesab", "click 228 136"},
-                                  {"Vedovez", "SAYISAL LOTO", "click 248 216"},
-                                  {"fourops", "^Form1$", "click 368 208"}};
+        const Ending endings[] = {{"rotovane", "^Form1$", "click Command2"},
+                                  {"headloss", "headloss Hesab", "click Command2"},
+                                  {"Vedovez", "SAYISAL LOTO", "click Command2"},
+                                  {"fourops", "^Form1$", "click Command2"}};
         for (const Ending& e : endings)
             QTest::addRow("weston killed: %s", e.program)
                 << Failure::Weston << e.program << "" << QStringList{};
@@ -812,11 +827,13 @@ private:
                 QTest::qWait(100);
             QVERIFY2(waited.elapsed() < 15000, "weston shows no window of the program");
         } else {
-            QVERIFY2(!window_on(env, title).isEmpty(), "no window");
-            QTest::qWait(300);
+            const QString window = window_on(env, title).section(u'\n', 0, 0);
+            QVERIFY2(!window.isEmpty(), "no window");
+            QVERIFY2(QTest::qWaitFor([&] { return focus_on(env) == window; }, 10000),
+                     "the window did not take the keyboard focus");
             // With no window manager the keyboard follows the pointer: put it on the window.
             xdotool_on(env, {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
-            act(env, actions);
+            act(env, window, table_of(program), actions);
         }
         QCOMPARE(process.state(), QProcess::Running);
         QElapsedTimer since;
@@ -875,16 +892,17 @@ private:
                  qPrintable(said + QString::fromLocal8Bit(session.readAllStandardError()).right(500)));
         since.restart();
         const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const bool shown = !window_on(env, title).isEmpty();
+        const QString window = window_on(env, title).section(u'\n', 0, 0);
+        const bool shown = !window.isEmpty();
         const qint64 shown_ms = since.elapsed();
-        QTest::qWait(300);
+        if (shown && !QTest::qWaitFor([&] { return focus_on(env) == window; }, 10000))
+            qWarning("%s's window did not take the keyboard focus", qPrintable(program));
         // The last action is the click that ends the program: timed from xdotool's start (which
         // takes some 20 ms of it).
-        act(env, actions.mid(0, actions.size() - 1));
+        act(env, window, table_of(program), actions.mid(0, actions.size() - 1));
         const QStringList click = actions.last().split(u' ');
         since.restart();
-        xdotool_on(env, {QStringLiteral("mousemove"), click.value(1), click.value(2), QStringLiteral("click"),
-                         QStringLiteral("1")});
+        test::xdotool_click(window, test::centre(table_of(program), click.value(1).toStdString()), env);
         const bool ended = session.state() == QProcess::NotRunning || session.waitForFinished(10000);
         const qint64 ended_ms = since.elapsed();
         if (!ended) {
@@ -933,10 +951,12 @@ private:
         since.start();
         process.start(QStringLiteral(PROGRAMS_DIR "/") + program, {});
         QVERIFY(process.waitForStarted());
-        const bool shown = !window_on(env, title).isEmpty();
+        const QString window = window_on(env, title).section(u'\n', 0, 0);
+        const bool shown = !window.isEmpty();
         const qint64 shown_ms = since.elapsed();
-        QTest::qWait(300);
-        act(env, actions);
+        if (shown && !QTest::qWaitFor([&] { return focus_on(env) == window; }, 10000))
+            qWarning("%s's window did not take the keyboard focus", qPrintable(program));
+        act(env, window, table_of(program), actions);
         const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(5000);
         if (!ended) process.kill();
         process.waitForFinished(5000);
@@ -1045,10 +1065,12 @@ private:
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(PROGRAMS_DIR "/") + program, {});
         QVERIFY(process.waitForStarted());
-        const bool shown = !window_on(env, title).isEmpty();
-        QTest::qWait(300);
+        const QString window = window_on(env, title).section(u'\n', 0, 0);
+        const bool shown = !window.isEmpty();
+        if (shown && !QTest::qWaitFor([&] { return focus_on(env) == window; }, 10000))
+            qWarning("%s's window did not take the keyboard focus", qPrintable(program));
         xdotool_on(env, {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("100")});
-        act(env, rest);
+        act(env, window, table_of(program), rest);
         const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(5000);
         if (!ended) process.kill();
         process.waitForFinished(5000);

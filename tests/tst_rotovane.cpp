@@ -67,7 +67,10 @@ class RotovaneTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { rt::prepare_application(); }
+    void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
+        rt::prepare_application();
+    }
     void init() {
         ended_ = 0;
         end_hook_.emplace([this] { ++ended_; });

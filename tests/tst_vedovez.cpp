@@ -45,6 +45,7 @@ class VedovezTest : public QObject {
 
 private slots:
     void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
         rt::prepare_application();
         end_hook_.emplace([this] { ++ended_; });
     }
@@ -164,6 +165,27 @@ private slots:
         QCOMPARE(printed_.size(), std::size_t(12));
         QCOMPARE(printed_[0].text, QStringLiteral(" 1 "));
         QCOMPARE(printed_[11].text, QStringLiteral(" 8 "));
+    }
+
+    // A repeat is found wherever its two numbers stand: the six are drawn again.
+    void a_repeat_at_any_two_places_is_drawn_again_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        for (int i = 1; i <= 6; ++i)
+            for (int j = i + 1; j <= 6; ++j) QTest::addRow("places %d and %d", i, j) << i << j;
+    }
+    void a_repeat_at_any_two_places_is_drawn_again() {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        std::vector<int> repeated = {11, 12, 13, 14, 15, 16};
+        repeated[std::size_t(second - 1)] = repeated[std::size_t(first - 1)];
+        randoms_ = {0.0f};
+        for (float r : attempt(repeated)) randoms_.push_back(r);
+        for (float r : attempt({21, 22, 23, 24, 25, 26})) randoms_.push_back(r);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
+        QCOMPARE(log_.count(QStringLiteral("Cls")), 2);
+        QCOMPARE(printed_.size(), std::size_t(12));
+        for (int k = 0; k < 6; ++k) QCOMPARE(printed_[6 + k].text, QStringLiteral(" %1 ").arg(21 + k));
     }
 
     void one_and_two_digit_numbers_land_at_their_places_data() {

@@ -3,6 +3,7 @@
 // inside another; the main window's close box ends the handler at its wait; a second window
 // closed during a wait hides at once; a run-time error is reported after the handler.
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -124,6 +125,7 @@ class WaitingTest : public QObject {
 
 private slots:
     void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
         rt::prepare_application();
         end_hook_.emplace([] { ++journal.ends; });
     }
@@ -170,6 +172,37 @@ private slots:
         QTest::qWait(100);  // and nothing more comes
         QCOMPARE(journal.lines, expected);
         QCOMPARE(journal.max_depth, 1);
+    }
+
+    // A wait lasts what its steps say: never less, and late by no more than a busy machine
+    // (two cores, other work beside) makes it.
+    void a_wait_keeps_to_its_time() {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
+        const qint64 ms = clock.elapsed();
+        QCOMPARE(journal.lines.size(), 2);
+        QVERIFY2(ms >= 395 && ms <= 400 + kLateness, qPrintable(QString::number(ms)));
+    }
+
+    // Consecutive waits of one handler keep to one schedule, but a click that comes after a
+    // pause starts a schedule of its own: its waits are waited in full, however soon after the
+    // last one it comes.
+    void a_later_click_waits_in_full_data() {
+        QTest::addColumn<int>("pause");
+        QTest::newRow("0.3 s after the last wait") << 300;
+        QTest::newRow("1.5 s after the last wait") << 1500;
+    }
+    void a_later_click_waits_in_full() {
+        QFETCH(int, pause);
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
+        QTest::qWait(pause);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
+        const qint64 ms = clock.elapsed();
+        QCOMPARE(journal.lines.size(), 4);
+        QVERIFY2(ms >= 395 && ms <= 400 + kLateness, qPrintable(QString::number(ms)));
     }
 
     void close_box_during_a_wait_ends_the_program() {
@@ -260,6 +293,9 @@ private slots:
     }
 
 private:
+    // What a wait may be late by on a busy machine; a wait late by a whole picture or more is a fault.
+    static constexpr qint64 kLateness = 300;
+
     rt::Form* form_ = nullptr;
     std::optional<rt::seams::EndHookGuard> end_hook_;
 };

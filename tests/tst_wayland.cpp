@@ -250,6 +250,7 @@ class WaylandTest : public QObject {
 
 private slots:
     void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
         if (!test::on_x11()) QSKIP("weston is nested in the test X server");
         QVERIFY2(runtime_dir_.isValid(), "no private runtime folder");
         socket_ = QStringLiteral("tst-wayland-%1").arg(QCoreApplication::applicationPid());
@@ -586,14 +587,28 @@ private:
             },
             15000);
         if (shown && program.state() == QProcess::Running) {
-            // weston tells the program of its keyboard focus in no way we can see from here:
-            // FIXME: wait for a sign of it, not for this moment.
-            QTest::qWait(300);  // the first frames, and the focus, settle
+            // Keys reach the program once weston has given it the keyboard: its first control
+            // then shows its focus frame.
+            if (!QTest::qWaitFor([&] { return shows_focus_frame(output.window, name, client); }, 10000))
+                qWarning("%s's first button shows no focus frame", qPrintable(name));
             return true;
         }
         qWarning("weston does not show %s's %dx%d window (found %dx%d at %d,%d)", qPrintable(name),
                  size.width(), size.height(), client.width(), client.height(), client.x(), client.y());
         stop(program);
+        return false;
+    }
+
+    // The dotted frame a focused button draws just inside its bevel, in its caption's colour
+    // (black), along its top edge: the first button of the program's tab order.
+    static bool shows_focus_frame(WId window, const QString& name, const QRect& client) {
+        const rt::Window& table = name == QLatin1String("Vedovez") ? vedovez::kForm1 : rotovane::kForm1;
+        const qreal ratio = client.width() / qreal(test::size(table).width());
+        const QRect button = test::device_rect(test::rect(table, table.tab_order.front()), ratio);
+        const QImage image = grab(window, client);
+        const int y = button.top() + qRound(4 * ratio);
+        for (int x = button.left() + qRound(6 * ratio); x < button.left() + qRound(20 * ratio); ++x)
+            if (image.rect().contains(x, y) && test::rgb(image, QPoint(x, y)) == 0) return true;
         return false;
     }
 

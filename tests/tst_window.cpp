@@ -99,7 +99,10 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { rt::prepare_application(); }
+    void initTestCase() {
+        TEST_SKIP_ON_A_SMALL_SCREEN();
+        rt::prepare_application();
+    }
 
     void init() {
         clicks = {};
@@ -219,7 +222,8 @@ private slots:
         // What the installed Turkish translation of Qt says for the same texts: its wording
         // changes between Qt versions ("Geri al" in 6.4, "Geri Al" in 6.8).
         QTranslator turkish;
-        QVERIFY(turkish.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QVERIFY(
+            turkish.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
         const char* context = qobject_cast<QLineEdit*>(box) ? "QLineEdit" : "QWidgetTextControl";
         QStringList expected;
         for (const char* english : {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}) {

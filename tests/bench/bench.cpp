@@ -1,14 +1,20 @@
-// Prints the figures the programs are held to:
+// Prints the figures the programs are held to, each a median with its spread (the
+// interquartile range, [first quartile, third quartile]) over interleaved runs:
 //  - the idle wait: lateness against its schedule and CPU time, over 50 waits of 0.1 s;
 //  - start-up: time from starting a program to its window painted on the X server, peak and
-//    private memory, for each program beside a bare Qt window (runs alternate; medians;
-//    BENCH_RAW=1 prints every run's time as well);
+//    private memory, for each program beside two references run in turn with it: a bare
+//    window (an application object and an empty window of the same size: the toolkit's floor)
+//    and the same window written the plain Qt way (plain_<program>.cpp: the fair reference).
+//    Ratios are taken pair by pair. BENCH_RAW=1 prints every run's time as well;
 //  - rotovane's animation beside the same animation made the plain Qt way (plain_animation.cpp),
 //    both watched from outside on the X server and under a weston nested in it: CPU (user and
 //    system), wake-ups (context switches of all threads), threads, the growth of private memory
-//    and the pictures that reach the screen (XDamage). Pairs of runs, the order alternating;
-//    medians. BENCH_PAIRS sets the number of pairs (2).
-// BENCH_PARTS=wait,startup,animation runs only the parts named.
+//    and the pictures that reach the screen (XDamage), the order alternating pair by pair;
+//  - the close box during the animation: from the window manager's request to close the main
+//    window (WM_DELETE_WINDOW) 3 s into the animation to the program's end, beside the plain Qt
+//    animation.
+// BENCH_PAIRS sets the number of pairs of every part (15); BENCH_PARTS=wait,startup,animation,close
+// runs only the parts named.
 // Usage: bench <folder of the programs>   (needs DISPLAY; ./bench sets it up)
 
 #include <dirent.h>
@@ -24,6 +30,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +65,43 @@ double median(std::vector<double> v) {
 }
 double maximum(const std::vector<double>& v) {
     return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+// The value below which a share q of the values lie, between neighbours as a spreadsheet does.
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const double at = q * double(v.size() - 1);
+    const std::size_t below = std::size_t(at);
+    const double part = at - double(below);
+    return below + 1 < v.size() ? v[below] * (1 - part) + v[below + 1] * part : v[below];
+}
+
+// "median [q1, q3]" in a printf format for one value.
+std::string spread(const std::vector<double>& v, const char* format) {
+    char text[96];
+    std::string f = std::string(format) + " [" + format + ", " + format + "]";
+    std::snprintf(text, sizeof text, f.c_str(), median(v), quantile(v, 0.25), quantile(v, 0.75));
+    return text;
+}
+
+// The pairs of runs of each part: BENCH_PAIRS, else 15.
+int pairs() {
+    const char* text = std::getenv("BENCH_PAIRS");
+    return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : 15;
+}
+
+// Value by value, a[i] / b[i] or a[i] - b[i].
+std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (b[i] > 0) r.push_back(a[i] / b[i]);
+    return r;
+}
+std::vector<double> differences(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] - b[i]);
+    return r;
 }
 
 void wait_figures() {
@@ -99,12 +143,14 @@ double private_kb(pid_t pid) {
 
 // Starts a program, waits until its first top-level window is mapped and painted (its centre
 // pixel is no longer black), then ends it and reads its peak resident memory.
-Start start_once(xcb_connection_t* x, xcb_window_t root, const std::string& path) {
+Start start_once(xcb_connection_t* x, std::vector<std::string> args) {
     Start result;
     const auto t0 = Clock::now();
     pid_t pid = 0;
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return result;
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return result;
 
     xcb_window_t window = 0;
     while (window == 0) {
@@ -143,7 +189,6 @@ Start start_once(xcb_connection_t* x, xcb_window_t root, const std::string& path
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     result.peak_kb = double(usage.ru_maxrss);
-    (void)root;
     return result;
 }
 
@@ -158,46 +203,73 @@ void startup_figures(const std::string& folder) {
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
 
-    // Rounds of every program, each run right after a run of the bare window: a machine that
-    // gets busier or quieter meanwhile moves both figures of a pair alike.
-    constexpr int kRuns = 21;
-    const char* programs[] = {"rotovane", "headloss", "Vedovez", "fourops"};
+    // Each program is run right after or before its two references, the order turning round
+    // from one pass to the next: a machine that gets busier or quieter meanwhile moves the
+    // figures of one pass alike.
+    struct Program {
+        const char* name;
+        const char* width;  // of its window, pixels
+        const char* height;
+    };
+    const Program programs[] = {{"rotovane", "443", "430"},
+                                {"headloss", "326", "186"},
+                                {"Vedovez", "394", "285"},
+                                {"fourops", "505", "303"}};
+    enum { kBare, kPlain, kOwn, kKinds };
     struct Figures {
-        std::vector<double> bare_ms, bare_peak, bare_private, ms, peak, priv;
+        std::vector<double> ms[kKinds], peak[kKinds], priv[kKinds];
     };
     std::map<std::string, Figures> figures;
-    for (int i = 0; i < kRuns; ++i) {
-        for (const char* program : programs) {
-            const Start bare = start_once(x, root, folder + "/bench_bare_window");
-            const Start run = start_once(x, root, folder + "/" + program);
-            Figures& f = figures[program];
-            f.bare_ms.push_back(bare.shown_ms);
-            f.bare_peak.push_back(bare.peak_kb);
-            f.bare_private.push_back(bare.private_kb);
-            f.ms.push_back(run.shown_ms);
-            f.peak.push_back(run.peak_kb);
-            f.priv.push_back(run.private_kb);
+    const int n = pairs();
+    for (int pass = 0; pass < n; ++pass) {
+        for (const Program& p : programs) {
+            const std::vector<std::string> commands[kKinds] = {
+                {folder + "/bench_bare_window", p.width, p.height},
+                {folder + "/bench_plain_" +
+                 [&] {
+                     std::string lower = p.name;
+                     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+                     return lower;
+                 }()},
+                {folder + "/" + p.name}};
+            Figures& f = figures[p.name];
+            for (int i = 0; i < kKinds; ++i) {
+                const int kind = (pass + i) % kKinds;
+                const Start run = start_once(x, commands[kind]);
+                f.ms[kind].push_back(run.shown_ms);
+                f.peak[kind].push_back(run.peak_kb);
+                f.priv[kind].push_back(run.private_kb);
+            }
         }
     }
-    std::printf("start-up    %d runs of each program, each after a run of a bare Qt window; medians\n",
-                kRuns);
-    std::printf("            %-9s %9s %9s %7s %11s %11s %13s\n", "program", "shown ms", "bare ms", "ratio",
-                "peak KB", "private KB", "vs bare KB");
-    for (const char* program : programs) {
-        const Figures& f = figures[program];
+    std::printf(
+        "start-up    %d passes: each program beside a bare window of its size and its window written the "
+        "plain Qt way;\n            median [interquartile range]; ratios and differences pass by pass\n",
+        n);
+    for (const Program& p : programs) {
+        const Figures& f = figures[p.name];
         if (std::getenv("BENCH_RAW")) {
-            auto dump = [](const char* what, std::vector<double> v) {
-                std::sort(v.begin(), v.end());
-                std::printf("   %s", what);
-                for (double d : v) std::printf(" %.1f", d);
+            const char* names[kKinds] = {"bare", "plain", p.name};
+            for (int kind = 0; kind < kKinds; ++kind) {
+                std::printf("   %s", names[kind]);
+                for (double d : f.ms[kind]) std::printf(" %.1f", d);
                 std::printf("\n");
-            };
-            dump("bare", f.bare_ms);
-            dump(program, f.ms);
+            }
         }
-        std::printf("            %-9s %9.1f %9.1f %7.3f %11.0f %11.0f %+6.0f/%+6.0f\n", program, median(f.ms),
-                    median(f.bare_ms), median(f.ms) / median(f.bare_ms), median(f.peak), median(f.priv),
-                    median(f.peak) - median(f.bare_peak), median(f.priv) - median(f.bare_private));
+        std::printf("            %-9s shown %s ms; bare window %s ms, plain Qt %s ms\n", p.name,
+                    spread(f.ms[kOwn], "%.1f").c_str(), spread(f.ms[kBare], "%.1f").c_str(),
+                    spread(f.ms[kPlain], "%.1f").c_str());
+        std::printf("            %-9s beside the bare window %s x, beside plain Qt %s x\n", "",
+                    spread(ratios(f.ms[kOwn], f.ms[kBare]), "%.2f").c_str(),
+                    spread(ratios(f.ms[kOwn], f.ms[kPlain]), "%.2f").c_str());
+        std::printf("            %-9s peak memory %s KB: %s KB over bare, %s KB over plain Qt\n", "",
+                    spread(f.peak[kOwn], "%.0f").c_str(),
+                    spread(differences(f.peak[kOwn], f.peak[kBare]), "%+.0f").c_str(),
+                    spread(differences(f.peak[kOwn], f.peak[kPlain]), "%+.0f").c_str());
+        std::printf("            %-9s private memory %s KB: %s KB over bare, %s KB over plain Qt\n", "",
+                    spread(f.priv[kOwn], "%.0f").c_str(),
+                    spread(differences(f.priv[kOwn], f.priv[kBare]), "%+.0f").c_str(),
+                    spread(differences(f.priv[kOwn], f.priv[kPlain]), "%+.0f").c_str());
     }
     xcb_disconnect(x);
 }
@@ -344,6 +416,26 @@ public:
         return big && own;
     }
 
+    // What a window manager sends when the user clicks the window's close box.
+    void close_box(xcb_window_t window) {
+        auto atom = [&](const char* name) {
+            xcb_intern_atom_reply_t* reply =
+                xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            free(reply);
+            return found;
+        };
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(x_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(x_);
+    }
+
     struct Event {
         xcb_window_t mapped = 0;
         bool damage = false;
@@ -401,22 +493,23 @@ constexpr uint32_t kPictureGap = 8;
 // Nothing put for this long: the program stands still.
 constexpr auto kQuiet = std::chrono::milliseconds(600);
 
-// Starts a program, waits until its window stands still, presses Return, and watches the
-// animation until it stands still again.
-Animated animate_once(Watcher& watcher, const Platform& platform, const std::string& path) {
-    Animated result;
+// Starts a program and waits until its window (or weston's output) stands still. The window
+// watched, or 0 when the program put nothing on the screen; pid 0 when it did not start.
+xcb_window_t start_settled(Watcher& watcher, const Platform& platform, const std::string& path, pid_t& pid) {
     std::vector<std::string> environment = platform.environment;
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = 0;
+    pid = 0;
     watcher.watch(platform.output);
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return result;
-
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        pid = 0;
+        return 0;
+    }
     xcb_window_t window = platform.output;
     bool damaged = false;
-    auto start = Clock::now();
+    const auto start = Clock::now();
     while (Clock::now() - start < std::chrono::seconds(15)) {
         const auto event = watcher.next(damaged ? kQuiet : std::chrono::seconds(1));
         if (!event) {
@@ -429,8 +522,18 @@ Animated animate_once(Watcher& watcher, const Platform& platform, const std::str
         }
         damaged = damaged || event->damage;
     }
-    const std::string pid_text = std::to_string(pid);
-    if (damaged) {
+    return damaged ? window : 0;
+}
+
+// Starts a program, waits until its window stands still, presses Return, and watches the
+// animation until it stands still again.
+Animated animate_once(Watcher& watcher, const Platform& platform, const std::string& path) {
+    Animated result;
+    pid_t pid = 0;
+    const xcb_window_t window = start_settled(watcher, platform, path, pid);
+    if (pid == 0) return result;
+    auto start = Clock::now();
+    if (window != 0) {
         const double idle_kb = private_kb(pid);
         const Usage before = usage_of(pid);
         run_and_wait({"xdotool", "windowfocus", std::to_string(window), "key", "Return"});
@@ -523,8 +626,7 @@ void animation_figures(const std::string& folder) {
         std::printf("animation   no X server with XDamage: skipped\n");
         return;
     }
-    const char* pairs_text = std::getenv("BENCH_PAIRS");
-    const int pairs = pairs_text != nullptr && std::atoi(pairs_text) > 0 ? std::atoi(pairs_text) : 2;
+    const int pairs = ::pairs();
     const Weston weston = start_weston();
     std::vector<Platform> platforms = {{"X11", environment_with({{"QT_QPA_PLATFORM", "xcb"}})}};
     if (weston.window != 0)
@@ -536,10 +638,10 @@ void animation_figures(const std::string& folder) {
     const std::string programs[] = {folder + "/rotovane", folder + "/bench_plain_animation"};
     std::printf(
         "animation   rotovane beside the plain Qt animation, %d pairs on each platform (the order "
-        "alternating); "
-        "medians of what the animation used, Return to standstill\n",
+        "alternating);\n            what the animation used, Return to standstill: median [interquartile "
+        "range]\n",
         pairs);
-    std::printf("            %-7s %-40s %10s %10s %8s\n", "", "", "rotovane", "plain Qt", "beside");
+    std::printf("            %-7s %-34s %-22s %-22s %s\n", "", "", "rotovane", "plain Qt", "beside");
     for (const Platform& platform : platforms) {
         std::vector<Animated> runs[2];
         for (int pair = 0; pair < pairs; ++pair)
@@ -547,25 +649,20 @@ void animation_figures(const std::string& folder) {
                 const int which = (pair + i) % 2;
                 runs[which].push_back(animate_once(watcher, platform, programs[which]));
             }
-        auto figure = [&](int which, auto value) {
-            std::vector<double> values;
-            for (const Animated& run : runs[which])
-                if (run.ok) values.push_back(value(run));
-            return median(values);
-        };
-        // Beside: the ratio, or for counts and memory the difference.
+        // Each figure of both, and beside: the ratio pair by pair, or for counts and memory the
+        // difference; pairs with a failed run left out.
         auto row = [&](const char* platform_name, const char* what, auto value, const char* format,
                        bool difference = false) {
-            const double a = figure(0, value), b = figure(1, value);
-            char ratio[32] = "";
-            if (difference)
-                std::snprintf(ratio, sizeof ratio, "%+.0f", a - b);
-            else if (b > 0)
-                std::snprintf(ratio, sizeof ratio, "%.2f", a / b);
-            char left[32], right[32];
-            std::snprintf(left, sizeof left, format, a);
-            std::snprintf(right, sizeof right, format, b);
-            std::printf("            %-7s %-40s %10s %10s %8s\n", platform_name, what, left, right, ratio);
+            std::vector<double> a, b;
+            for (std::size_t k = 0; k < runs[0].size() && k < runs[1].size(); ++k)
+                if (runs[0][k].ok && runs[1][k].ok) {
+                    a.push_back(value(runs[0][k]));
+                    b.push_back(value(runs[1][k]));
+                }
+            const std::string beside =
+                difference ? spread(differences(a, b), "%+.0f") : spread(ratios(a, b), "%.2f");
+            std::printf("            %-7s %-34s %-22s %-22s %s\n", platform_name, what,
+                        spread(a, format).c_str(), spread(b, format).c_str(), beside.c_str());
         };
         row(
             platform.name, "CPU, user + system (ms)", [](const Animated& r) { return r.used.cpu_ms; },
@@ -605,14 +702,77 @@ void animation_figures(const std::string& folder) {
         waitpid(weston.pid, &status, 0);
     }
 }
+// Starts a program on the X server, presses Return, and 3 s into the animation closes its main
+// window as a window manager does; the time from the request to the program's end, in ms, or a
+// negative figure when it did not end within 10 s.
+double close_once(Watcher& watcher, const std::string& path) {
+    const Platform x11{"X11", environment_with({{"QT_QPA_PLATFORM", "xcb"}})};
+    pid_t pid = 0;
+    const xcb_window_t window = start_settled(watcher, x11, path, pid);
+    if (pid == 0) return -1;
+    double result = -1;
+    if (window != 0) {
+        run_and_wait({"xdotool", "windowfocus", std::to_string(window), "key", "Return"});
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const auto sent = Clock::now();
+        watcher.close_box(window);
+        while (Clock::now() - sent < std::chrono::seconds(10)) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                result = ms(Clock::now() - sent);
+                pid = 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    watcher.watch(0);
+    if (pid != 0) {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    return result;
+}
+
+void close_figures(const std::string& folder) {
+    Watcher watcher;
+    if (!watcher.ok()) {
+        std::printf("close box   no X server with XDamage: skipped\n");
+        return;
+    }
+    const int n = pairs();
+    std::vector<double> times[2];
+    int failed[2] = {0, 0};
+    const std::string programs[] = {folder + "/rotovane", folder + "/bench_plain_animation"};
+    for (int pair = 0; pair < n; ++pair)
+        for (int i = 0; i < 2; ++i) {
+            const int which = (pair + i) % 2;
+            const double t = close_once(watcher, programs[which]);
+            if (t >= 0)
+                times[which].push_back(t);
+            else
+                ++failed[which];
+        }
+    std::printf(
+        "close box   3 s into the animation, request to end, %d pairs on the X server: rotovane %s ms, "
+        "plain Qt %s ms\n",
+        n, spread(times[0], "%.1f").c_str(), spread(times[1], "%.1f").c_str());
+    if (failed[0] + failed[1] > 0)
+        std::printf("            runs that did not end within 10 s: rotovane %d, plain Qt %d\n", failed[0],
+                    failed[1]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, also into a file
     const std::string folder = argc > 1 ? argv[1] : ".";
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
     if (part_wanted("wait")) wait_figures();
     if (part_wanted("startup")) startup_figures(folder);
     if (part_wanted("animation")) animation_figures(folder);
+    if (part_wanted("close")) close_figures(folder);
     return 0;
 }
