@@ -8,22 +8,9 @@
 namespace fourops {
 namespace {
 
-void compute(rt::Form& form) {
-    const rt::Number a = rt::text_to_number(form.text("Text1"));
-    const rt::Number b = rt::text_to_number(form.text("Text2"));
-    rt::Value result;  // stays empty when no operator is chosen
-    if (form.value("Option1"))
-        result = a + b;
-    else if (form.value("Option2"))
-        result = a - b;
-    else if (form.value("Option3"))
-        result = a * b;
-    else if (form.value("Option4"))
-        result = a / b;
-    form.set_text("Text3", rt::number_to_text(result));
-}
-
-void close_program(rt::Form&) { rt::end(); }
+// The buttons' handlers, after the table: they name its controls.
+void compute(rt::Form& form);
+void close_program(rt::Form&);
 
 constexpr rt::Font kFont{.face = "MS Sans Serif", .points = 24};
 
@@ -65,6 +52,31 @@ constexpr rt::Control kControls[] = {
 // Left to right along the equation.
 constexpr std::string_view kTabOrder[] = {"Text1", "Option1", "Option2",  "Option3", "Option4",
                                           "Text2", "Text3",   "Command1", "Command2"};
+
+constexpr auto kText1 = rt::text_box(kControls, "Text1");
+constexpr auto kText2 = rt::text_box(kControls, "Text2");
+constexpr auto kText3 = rt::text_box(kControls, "Text3");
+constexpr auto kOption1 = rt::option_button(kControls, "Option1");  // +
+constexpr auto kOption2 = rt::option_button(kControls, "Option2");  // -
+constexpr auto kOption3 = rt::option_button(kControls, "Option3");  // *
+constexpr auto kOption4 = rt::option_button(kControls, "Option4");  // /
+
+void compute(rt::Form& form) {
+    const rt::Number a = rt::text_to_number(form.text(kText1));
+    const rt::Number b = rt::text_to_number(form.text(kText2));
+    rt::Value result;  // stays empty when no operator is chosen
+    if (form.value(kOption1))
+        result = a + b;
+    else if (form.value(kOption2))
+        result = a - b;
+    else if (form.value(kOption3))
+        result = a * b;
+    else if (form.value(kOption4))
+        result = a / b;
+    form.set_text(kText3, rt::number_to_text(result));
+}
+
+void close_program(rt::Form&) { rt::end(); }
 
 }  // namespace
 

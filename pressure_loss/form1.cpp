@@ -8,16 +8,9 @@
 namespace headloss {
 namespace {
 
-// Z = ζ·v²/(2g) in metres of water column, shown in millimetres. g is taken as 10 m/s².
-void calculate(rt::Form& form) {
-    const rt::Number v = rt::text_to_number(form.text("Text1"));
-    const rt::Number zeta = rt::text_to_number(form.text("Text2"));
-    rt::Number z = (zeta * rt::power(v, 2)) / (2 * 10.0);
-    z = 1000 * z;
-    form.set_text("Text4", rt::format_fixed2(z));
-}
-
-void close_program(rt::Form&) { rt::end(); }
+// The buttons' handlers, after the table: they name its controls.
+void calculate(rt::Form& form);
+void close_program(rt::Form&);
 
 constexpr rt::Font kArial{.face = "Arial", .points = 9.75};
 constexpr rt::Font kArialBold{.face = "Arial", .points = 9.75, .bold = true};
@@ -50,6 +43,21 @@ constexpr rt::Control kControls[] = {
 // clang-format on
 
 constexpr std::string_view kTabOrder[] = {"Command1", "Command2", "Text1", "Text2", "Text4"};
+
+constexpr auto kText1 = rt::text_box(kControls, "Text1");  // v, m/s
+constexpr auto kText2 = rt::text_box(kControls, "Text2");  // ζ
+constexpr auto kText4 = rt::text_box(kControls, "Text4");  // Z, mm
+
+// Z = ζ·v²/(2g) in metres of water column, shown in millimetres. g is taken as 10 m/s².
+void calculate(rt::Form& form) {
+    const rt::Number v = rt::text_to_number(form.text(kText1));
+    const rt::Number zeta = rt::text_to_number(form.text(kText2));
+    rt::Number z = (zeta * rt::power(v, 2)) / (2 * 10.0);
+    z = 1000 * z;
+    form.set_text(kText4, rt::format_fixed2(z));
+}
+
+void close_program(rt::Form&) { rt::end(); }
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -450,21 +451,19 @@ private:
 QAccessibleInterface* our_interface(const QString& class_name, QObject* object) {
     if (object == nullptr || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    // By class name: Qt may ask while the base part of a button is being built.
-    if (class_name == QLatin1String("QPushButton"))
-        return new ButtonAccessible(static_cast<QPushButton*>(widget));
-    if (class_name == QLatin1String("QRadioButton"))
+    // By the class Qt asks for, which it names: it may ask while the base part of a button is
+    // being built, when a cast would not yet see the button. The names come from the classes,
+    // so a class renamed or removed here does not compile.
+    auto is = [&](const QMetaObject& meta) { return class_name == QLatin1String(meta.className()); };
+    if (is(QPushButton::staticMetaObject)) return new ButtonAccessible(static_cast<QPushButton*>(widget));
+    if (is(QRadioButton::staticMetaObject))
         return new OptionAccessible(static_cast<QAbstractButton*>(widget));
-    if (class_name == QLatin1String("QLineEdit"))
-        return new LineEditAccessible(static_cast<QLineEdit*>(widget));
-    if (class_name == QLatin1String("rt::ShapeWidget"))
-        return new PrintedOnAccessible(widget, QAccessible::Graphic);
-    if (class_name == QLatin1String("rt::Surface"))
-        return new PrintedOnAccessible(widget, QAccessible::Canvas);
-    if (class_name == QLatin1String("rt::Notification"))
-        return new QAccessibleWidget(widget, QAccessible::Notification);
+    if (is(QLineEdit::staticMetaObject)) return new LineEditAccessible(static_cast<QLineEdit*>(widget));
+    if (is(ShapeWidget::staticMetaObject)) return new PrintedOnAccessible(widget, QAccessible::Graphic);
+    if (is(Surface::staticMetaObject)) return new PrintedOnAccessible(widget, QAccessible::Canvas);
+    if (is(Notification::staticMetaObject)) return new QAccessibleWidget(widget, QAccessible::Notification);
     // Our windows are plain widgets; Qt's own windows (a message box) have classes of their own.
-    if (class_name == QLatin1String("QWidget") && widget->isWindow()) return new WindowAccessible(widget);
+    if (is(QWidget::staticMetaObject) && widget->isWindow()) return new WindowAccessible(widget);
     return nullptr;
 }
 

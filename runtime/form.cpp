@@ -50,6 +50,19 @@ QWidget* Form::control(std::string_view name) const {
     qFatal("window %s has no control named %.*s", table_.name.data(), int(name.size()), name.data());
 }
 
+std::string_view Form::name_of(const Control& row) const {
+    for (const Control& c : table_.controls)
+        if (&c == &row) return row.name;
+    qFatal("%.*s is a control of another window than %s", int(row.name.size()), row.name.data(),
+           table_.name.data());
+}
+
+QString Form::text(TextBoxRef box) const { return text(name_of(box.row())); }
+
+void Form::set_text(TextBoxRef box, const QString& text) { set_text(name_of(box.row()), text); }
+
+bool Form::value(OptionRef option_button) const { return value(name_of(option_button.row())); }
+
 QString Form::text(std::string_view name) const {
     QWidget* widget = control(name);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();

@@ -48,6 +48,12 @@ public:
 
     const Window& table() const { return table_; }
 
+    // A handler names its window's controls by references made from the table when compiled
+    // (runtime/window_table.h); one of another window's table is a fault found on its first use.
+    QString text(TextBoxRef box) const;
+    void set_text(TextBoxRef box, const QString& text);
+    bool value(OptionRef option_button) const;
+    // By name, looked up when run: for the tests, which find controls by the names in the tables.
     QString text(std::string_view control) const;
     void set_text(std::string_view control, const QString& text);
     bool value(std::string_view option_button) const;
@@ -79,6 +85,7 @@ private:
     friend class FormAccess;  // the real widgets, for the runtime and tests: runtime/form_access.h
     QWidget* widget() const;
     QWidget* control(std::string_view name) const;
+    std::string_view name_of(const Control& row) const;  // a row of this window's table
     void flush();
 
     void describe(const QString& printed, double x, double y);

@@ -110,7 +110,17 @@ QColor color_or(const std::optional<Color>& color, int system_index) {
     return to_qcolor(color.value_or(system_color(system_index)));
 }
 
-bool is_windowless(Kind kind) { return kind == Kind::Shape || kind == Kind::Label; }
+bool is_windowless(Kind kind) {
+    switch (kind) {
+        case Kind::Shape:
+        case Kind::Label: return true;
+        case Kind::CommandButton:
+        case Kind::TextBox:
+        case Kind::OptionButton:
+        case Kind::PictureBox: break;
+    }
+    return false;
+}
 
 // A label as tall as two lines wraps its text; a one-line label that is too narrow for its text
 // in our fonts grows to the right rather than cut it off.

@@ -82,6 +82,41 @@ struct Window {
     std::string_view printed_shapes_name;
 };
 
+// Made when compiled, these end a constant evaluation with the reason in their name.
+void no_control_of_this_name_in_the_table();
+void the_control_of_this_name_is_of_another_kind();
+
+// A handler's reference to a control of its window, made from the window's table when the
+// program is compiled: a name the table lacks, or a control of another kind, does not compile.
+template <Kind K>
+class ControlRef {
+public:
+    consteval ControlRef(std::span<const Control> controls, std::string_view name) {
+        for (const Control& c : controls) {
+            if (c.name != name) continue;
+            if (c.kind != K) the_control_of_this_name_is_of_another_kind();
+            row_ = &c;
+            return;
+        }
+        no_control_of_this_name_in_the_table();
+    }
+    constexpr const Control& row() const { return *row_; }
+    constexpr std::string_view name() const { return row_->name; }
+
+private:
+    const Control* row_ = nullptr;
+};
+
+using TextBoxRef = ControlRef<Kind::TextBox>;
+using OptionRef = ControlRef<Kind::OptionButton>;
+
+consteval TextBoxRef text_box(std::span<const Control> controls, std::string_view name) {
+    return TextBoxRef(controls, name);
+}
+consteval OptionRef option_button(std::span<const Control> controls, std::string_view name) {
+    return OptionRef(controls, name);
+}
+
 // True when the names of the controls are unique, and the tab order and the labels' buddies
 // name only real controls.
 constexpr bool is_consistent(const Window& window) {

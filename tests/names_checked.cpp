@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
+// Compiled by the names_checked tests and never built: a handler's reference to a control its
+// window's table lacks, or to a control of another kind, must not compile; the right ones must.
+
+#include "runtime/window_table.h"
+
+namespace {
+
+constexpr rt::Control kControls[] = {
+    {.name = "Text1", .kind = rt::Kind::TextBox},
+    {.name = "Option1", .kind = rt::Kind::OptionButton},
+    {.name = "Command1", .kind = rt::Kind::CommandButton},
+};
+
+constexpr auto kText1 = rt::text_box(kControls, "Text1");
+constexpr auto kOption1 = rt::option_button(kControls, "Option1");
+static_assert(kText1.name() == "Text1" && &kOption1.row() == &kControls[1]);
+
+#if defined(MISSPELT_NAME)
+constexpr auto kText5 = rt::text_box(kControls, "Text5");
+#elif defined(OTHER_KIND)
+constexpr auto kCommand1 = rt::text_box(kControls, "Command1");
+#endif
+
+}  // namespace
