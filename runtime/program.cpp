@@ -23,11 +23,13 @@
 #include "runtime/accessibility.h"
 #include "runtime/bus_check.h"
 #include "runtime/diagnostics.h"
+#include "runtime/dispatch.h"
 #include "runtime/fonts.h"
 #include "runtime/form_access.h"
 #include "runtime/input_hold.h"
 #include "runtime/pacing.h"
 #include "runtime/pictures.h"
+#include "runtime/runtime.h"
 #include "runtime/seams.h"
 #include "runtime/settings_check.h"
 #include "runtime/widgets.h"
@@ -43,7 +45,9 @@ struct HandlerStop {
 
 bool belongs_to_a_form(QObject* receiver);
 
-struct Forms {
+}  // namespace
+
+struct Windows {
     std::vector<std::pair<const Window*, std::unique_ptr<Form>>> loaded;
     seams::EndHook end_hook;
     seams::IdleHook idle_hook;
@@ -53,17 +57,26 @@ struct Forms {
     Form* main = nullptr;
     InputHold hold{belongs_to_a_form};
 
-    ~Forms() {
-        // Widgets cannot outlive the application object; at exit without it, let them go.
+    ~Windows() {
+        // Widgets cannot outlive the application object; without it (a test's end), let them go.
         if (QCoreApplication::instance() == nullptr)
             for (auto& entry : loaded) (void)entry.second.release();
     }
 };
 
-Forms& forms() {
-    static Forms instance;
-    return instance;
+template <>
+Owned<Windows> make_part<Windows>() {
+    return Owned<Windows>(new Windows);
 }
+template <>
+void PartEnd<Windows>::operator()(Windows* part) const {
+    delete part;
+}
+
+namespace {
+
+using Forms = Windows;
+Windows& forms() { return *Runtime::current().windows; }
 
 Form* find(const Window& table) {
     for (auto& [key, instance] : forms().loaded)
@@ -184,9 +197,16 @@ void prepare_application() {
     install_accessibility();
     // Qt's own texts (the buttons of a message box, a box's context menu) in Turkish whatever
     // the user's locale, from Qt's translation built into the program.
-    static QTranslator qt_turkish;
-    if (qt_turkish.isEmpty() && qt_turkish.load(QStringLiteral(":/translations/qtbase_tr.qm")))
-        QCoreApplication::installTranslator(&qt_turkish);
+    // Kept by the application object, which ends it; made once for it.
+    QCoreApplication* app = QCoreApplication::instance();
+    const QString name = QStringLiteral("rt-qt-turkish");
+    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) != nullptr) return;
+    auto* qt_turkish = new QTranslator(app);
+    qt_turkish->setObjectName(name);
+    if (qt_turkish->load(QStringLiteral(":/translations/qtbase_tr.qm")))
+        QCoreApplication::installTranslator(qt_turkish);
+    else
+        delete qt_turkish;
 }
 
 namespace {
@@ -218,9 +238,7 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     QApplication::setDesktopSettingsAware(false);
     Application app(qt_argc, argv);
     use_utf8_character_type();
-    // Made before the exit guard of the running stage, which is then to run before the
-    // windows' destructor.
-    (void)forms();
+    guard_exit();
     set_stage(Stage::Running);
     if (!bus_check.session_answered()) {
         say(
@@ -252,6 +270,17 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
 }  // namespace
 
 int run(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
+    // Everything the runtime keeps, for as long as the program runs: made before the application
+    // object and ended after it (see runtime.h for the order). The program's end, step by step:
+    //  1. the event loop returns; the stage is Finished (Qt's messages are written as they come);
+    //  2. a moment's grace is set for the rest (end_within_a_moment);
+    //  3. every window is destroyed, under the application object (unload_all);
+    //  4. on Wayland the program leaves here (leave_without_teardown);
+    //  5. the application object ends, and with it its children: the input hold's and the
+    //     pacer's helpers, the screen reader's key queue;
+    //  6. the runtime ends its parts: windows, screen reader, pacer, generator, print seam,
+    //     messages; from then on Qt's messages are written as they come.
+    Runtime runtime;
     try {
         return run_program(argc, argv, startup, desktop_name);
     } catch (const std::bad_alloc&) {

@@ -1,0 +1,33 @@
+#include "runtime/runtime.h"
+
+namespace rt {
+
+Runtime* Runtime::current_ = nullptr;
+
+Runtime::Runtime()
+    : messages(make_part<Messages>()),
+      print_seam(make_part<PrintSeam>()),
+      generator(make_part<Generator>()),
+      pacer(make_part<Pacer>()),
+      reader(make_part<ReaderParts>()),
+      windows(make_part<Windows>()) {
+    current_ = this;
+}
+
+Runtime::~Runtime() {
+    windows.reset();
+    reader.reset();
+    pacer.reset();
+    generator.reset();
+    print_seam.reset();
+    messages.reset();
+    current_ = nullptr;
+}
+
+Runtime& Runtime::current() {
+    // Left on purpose when a test made none: see runtime.h.
+    if (current_ == nullptr) new Runtime;
+    return *current_;
+}
+
+}  // namespace rt
