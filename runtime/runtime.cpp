@@ -2,7 +2,7 @@
 
 namespace rt {
 
-Runtime* Runtime::current_ = nullptr;
+std::atomic<Runtime*> Runtime::current_ = nullptr;
 
 Runtime::Runtime()
     : messages(make_part<Messages>()),
@@ -26,8 +26,8 @@ Runtime::~Runtime() {
 
 Runtime& Runtime::current() {
     // Left on purpose when a test made none: see runtime.h.
-    if (current_ == nullptr) new Runtime;
-    return *current_;
+    if (current_.load() == nullptr) new Runtime;
+    return *current_.load();
 }
 
 }  // namespace rt

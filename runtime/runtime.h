@@ -7,6 +7,7 @@
 // them and every part can reach the owner without a cycle of includes.
 // It does nothing itself: it makes the parts, and ends them in the order written below.
 
+#include <atomic>
 #include <memory>
 
 namespace rt {
@@ -48,7 +49,7 @@ public:
     static Runtime& current();
     // The current one, if any: for what Qt or the C library calls at any time (a message
     // handler, an exit handler), which must not make one.
-    static Runtime* if_any() { return current_; }
+    static Runtime* if_any() { return current_.load(); }
 
     Owned<Messages> messages;
     Owned<PrintSeam> print_seam;
@@ -59,8 +60,8 @@ public:
 
 private:
     // The one pointer to the owner: Qt's message and accessibility handlers are plain
-    // functions, and find the parts only through it.
-    static Runtime* current_;
+    // functions, and find the parts only through it. Atomic: Qt's threads write messages too.
+    static std::atomic<Runtime*> current_;
 };
 
 }  // namespace rt
