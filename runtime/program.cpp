@@ -58,7 +58,8 @@ struct Windows {
     InputHold hold{belongs_to_a_form};
 
     ~Windows() {
-        // Widgets cannot outlive the application object; without it (a test's end), let them go.
+        // Widgets cannot outlive the application object: any left once it has gone are let go
+        // (run() destroys them before; a test's owner is never ended).
         if (QCoreApplication::instance() == nullptr)
             for (auto& entry : loaded) (void)entry.second.release();
     }
