@@ -11,7 +11,7 @@ Runtime::Runtime()
       pacer(make_part<Pacer>()),
       reader(make_part<ReaderParts>()),
       windows(make_part<Windows>()) {
-    current_ = this;
+    previous_ = current_.exchange(this);
 }
 
 Runtime::~Runtime() {
@@ -21,7 +21,7 @@ Runtime::~Runtime() {
     generator.reset();
     print_seam.reset();
     messages.reset();
-    current_ = nullptr;
+    current_ = previous_;
 }
 
 Runtime& Runtime::current() {

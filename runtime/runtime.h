@@ -31,7 +31,8 @@ Owned<Part> make_part();
 
 class Runtime {
 public:
-    // Becomes the current one (there is one at a time).
+    // Becomes the current one (a test may make its own over the one it had: that one is
+    // current again once it ends).
     Runtime();
     // Ends the parts in this order, then there is no current one:
     //  1. the windows (any left; run() has destroyed them already, under the application
@@ -39,7 +40,8 @@ public:
     //  2. the screen reader's part (what it knows of the windows, the key queue);
     //  3. the pacer (its kernel timer is closed);
     //  4. the generator and the print observer;
-    //  5. last the messages, so that Qt's words until then still find the stage.
+    //  5. last the messages, so that Qt's words until then still find the stage;
+    // then the one before it (none, at the program's end) is current again.
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -62,6 +64,7 @@ private:
     // The one pointer to the owner: Qt's message and accessibility handlers are plain
     // functions, and find the parts only through it. Atomic: Qt's threads write messages too.
     static std::atomic<Runtime*> current_;
+    Runtime* previous_ = nullptr;
 };
 
 }  // namespace rt
