@@ -639,8 +639,7 @@ struct ReaderParts {
     QPointer<QObject> told_focus;  // the object whose focus was told last
     // A child of the application object: it ends with it, and with the calls it waits for.
     QPointer<ReaderKeys> keys;
-    bool filtering = false;           // our message handler is installed
-    QtMessageHandler next = nullptr;  // the one it hands the rest to
+    QtMessageHandler next = nullptr;  // the message handler ours hands the rest to
 };
 
 template <>
@@ -717,11 +716,10 @@ void drop_noise_of_the_bridge(QtMsgType type, const QMessageLogContext& context,
 
 void install_accessibility() {
     qDBusRegisterMetaType<ReaderKey>();
-    ReaderParts& r = reader();
-    if (!r.filtering) {
-        r.next = qInstallMessageHandler(drop_noise_of_the_bridge);
-        r.filtering = true;
-    }
+    // Installed again (a second call, a test's own runtime over another), ours is what it
+    // replaces: the one it hands the rest to stays.
+    const QtMessageHandler previous = qInstallMessageHandler(drop_noise_of_the_bridge);
+    if (previous != drop_noise_of_the_bridge) reader().next = previous;
     // Qt asks the factory installed last first.
     QAccessible::removeFactory(our_interface);
     QAccessible::installFactory(our_interface);
