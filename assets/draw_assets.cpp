@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // Draws the pictures and icons the programs carry and writes them into a folder:
 //   compressor.jpg  181 x 238 cross-section of the compressor, for rotovane's help window
 //   tap.ico         water tap with running water, 32 x 32 and 16 x 16, 16 colours (headloss)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
 # The number services (checked numbers, conversions, the random generator) on Qt Core alone:
 # the runtime, the number tests and the fuzzer, a project of its own, all build this one target.
 add_library(numbers STATIC

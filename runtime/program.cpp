@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 #include "runtime/program.h"
 
 #include <langinfo.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
@@ -195,18 +198,24 @@ void prepare_application() {
     QApplication::setPalette(system_palette());
     QApplication::setFont(make_font(Font{}));
     install_accessibility();
-    // Qt's own texts (the buttons of a message box, a box's context menu) in Turkish whatever
-    // the user's locale, from Qt's translation built into the program.
-    // Kept by the application object, which ends it; made once for it.
+    load_qt_turkish(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+bool load_qt_turkish(const QString& folder) {
+    // Kept by the application object, which ends it: one for it, loaded anew by each call.
     QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return false;  // nothing to install it on
     const QString name = QStringLiteral("rt-qt-turkish");
-    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) != nullptr) return;
-    auto* qt_turkish = new QTranslator(app);
-    qt_turkish->setObjectName(name);
-    if (qt_turkish->load(QStringLiteral(":/translations/qtbase_tr.qm")))
-        QCoreApplication::installTranslator(qt_turkish);
-    else
-        delete qt_turkish;
+    auto* qt_turkish = app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly);
+    if (qt_turkish == nullptr) {
+        qt_turkish = new QTranslator(app);
+        qt_turkish->setObjectName(name);
+    }
+    QCoreApplication::removeTranslator(qt_turkish);
+    // QTranslator::load says nothing when the file is not there: Qt's English texts then show.
+    if (!qt_turkish->load(QStringLiteral("qtbase_tr"), folder)) return false;
+    QCoreApplication::installTranslator(qt_turkish);
+    return true;
 }
 
 namespace {

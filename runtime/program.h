@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A program's life: its windows (one default instance each, owned here), start, end, and the
@@ -24,6 +26,11 @@ public:
 
 // Fonts and style; must run before the first widget exists (tests call it too).
 void prepare_application();
+
+// Qt's own texts (the buttons of a message box, a box's context menu) in Turkish whatever the
+// user's locale, from the system's translation of Qt in that folder (prepare_application loads
+// Qt's own translations folder). False when it has none: Qt's English texts show then.
+bool load_qt_turkish(const QString& folder);
 
 // Creates the startup window from its table, shows it, and runs the event loop. desktop_name
 // is the program's desktop entry without ".desktop" (its app id on Wayland); the icon built

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Settings of the user's that would leave the window unusable, refused with a word: Qt takes a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A window described as plain data: one row a control, every field with the platform's default,

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
 # Reads a running program as a screen reader does, over the AT-SPI bus of the session bus it
 # runs in: atspi_probe.py PROGRAM starts it and answers commands on stdin, one answer a block
 # of lines ended by ".":

@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
-# Makes the Debian packages from the build folder as ./package does and checks them as a
-# distribution would: lintian reports no error and no warning on either (its infos are shown),
-# every program is hardened (PIE, RELRO, immediate binding, stack protector) and has no RUNPATH,
-# in the package and in the build tree, and the -dbgsym package holds the symbols of all four.
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
+# Builds the Debian packages as ./package does, from the source folder's files, and checks them
+# as a distribution would: lintian (--pedantic) reports no error and no warning on the .changes,
+# every program is hardened (PIE, RELRO, immediate binding, stack protector, control flow
+# protection) and has no RUNPATH, in the package and in the build tree, the -dbgsym package holds
+# the symbols of all four, the menu entries and software-centre entries are valid, the manual
+# pages read without a warning, and no program carries a copy of Qt's translation.
 set -euo pipefail
-build=$1  # then the programs
-shift
+source=$1 build=$2  # then the programs
+shift 2
 programs=("$@")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-report=$(cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" 2>&1) || { echo "$report"; exit 1; }
+report=$("$source/package" "$out" 2>&1) || { echo "$report"; exit 1; }
+echo "$report"
 deb=$(echo "$out"/hesap-araclari_*.deb)
-ddeb=$(echo "$out"/hesap-araclari-dbgsym_*.ddeb)
-test -f "$deb" && test -f "$ddeb" || { echo "cpack made no package and debug symbols package"; exit 1; }
-
-lint=0
-report=$(lintian --fail-on error,warning --display-info "$deb" "$ddeb" 2>&1) || lint=$?
-grep -v '^running with root privileges' <<<"$report" || true
-[ "$lint" -eq 0 ] || { echo "lintian reports errors or warnings (above)"; exit 1; }
+dbgsym=$(echo "$out"/hesap-araclari-dbgsym_*.deb)
+test -f "$deb" && test -f "$dbgsym" || { echo "no package and debug symbols package"; exit 1; }
 
 dpkg-deb -x "$deb" "$out/root"
 # Fortify: C++ code may make no libc call of a size known when compiling. Control flow
@@ -36,9 +36,24 @@ for program in "${programs[@]}"; do
             status=1
         fi
         if readelf -d "$binary" | grep -E 'R(UN)?PATH'; then echo "$binary has a RUNPATH"; status=1; fi
+        # A translation file (.qm) begins with these bytes wherever it is stored.
+        if LC_ALL=C grep -qaP '\x3c\xb8\x64\x18\xca\xef\x9c\x95' "$binary"; then
+            echo "$binary carries a copy of a Qt translation"
+            status=1
+        fi
+    done
+    report=$(desktop-file-validate "$out/root/usr/share/applications/$program.desktop" 2>&1) ||
+        { echo "$report"; status=1; }
+    for page in "$out/root/usr/share/man/man1/$program.1.gz" "$out/root/usr/share/man/tr/man1/$program.1.gz"; do
+        report=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+            report+=" (man failed)"
+        [ -z "$report" ] || { echo "$page: $report"; status=1; }
     done
 done
-symbols=$(dpkg-deb -c "$ddeb" | grep -c '/usr/lib/debug/\.build-id/.*\.debug$') || true
+for metainfo in "$out"/root/usr/share/metainfo/*.metainfo.xml; do
+    report=$(appstreamcli validate --pedantic --no-net --explain "$metainfo" 2>&1) || { echo "$report"; status=1; }
+done
+symbols=$(dpkg-deb -c "$dbgsym" | grep -c '/usr/lib/debug/\.build-id/.*\.debug$') || true
 [ "$symbols" -eq ${#programs[@]} ] || { echo "the -dbgsym package holds $symbols symbol files, not ${#programs[@]}"; status=1; }
 [ "$status" -eq 0 ] && echo "package is lintian-clean, hardened, with debug symbols for ${#programs[@]} programs"
 exit "$status"

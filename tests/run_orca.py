@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
 # Runs Debian's Orca (/usr/bin/orca, with the arguments given) with its debug log written a line
 # at a time: Orca writes it through Python's default 8 KB buffer, and a test reading what it
 # says as it says it would wait for the buffer to fill.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // Writes what the X server shows of a window (of any program) to a PNG file.
 // Usage: screenshot <window id> <file.png>
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
 # The set-up scripts touch only what they own and say what they need: tools/in-debian leaves a
 # tree folder it did not make as it is, and the package installer, without root and without
 # sudo, says so in one line naming the missing packages. Run as root (as ./test is); as another

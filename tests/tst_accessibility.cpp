@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // What a screen reader hears: every control of the four programs has a name, read through
 // Qt's accessibility interface; the numbers printed into Vedovez's discs are told too.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // The greeting of a D-Bus daemon over its socket, which decides whether the programs let Qt
 // connect to a bus: against a real daemon of the test's own, running and stopped.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // The built programs as an X11 desktop sees them. While rotovane's animation runs, a window
 // manager's pings are answered, an uncovered window is painted again and the close box ends
 // the program; a click made meanwhile runs once, right after the animation. A dark GTK theme

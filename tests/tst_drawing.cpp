@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // Run-time drawing as the screen shows it: inside a handler, at each wait, the real pixels hold
 // what was drawn; drawing again in white erases exactly; Refresh and Cls clear; Print places
 // text at its tab columns; clicks made during a handler's waits run after it returns; the

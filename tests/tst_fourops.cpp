@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // fourops driven as a user drives it: typed operands, option buttons, access keys, error box.
 
 #include <QLineEdit>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // headloss driven as a user drives it: keys, typed texts, clicks, the error box.
 
 #include <QFile>

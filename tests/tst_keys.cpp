@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // Keys reach whom they are for: a screen reader sees every key first, also while a handler
 // runs, and a key it keeps never reaches the program; the keypad's decimal key types the
 // decimal point in every single-line box, whatever the keyboard layout sends from it.

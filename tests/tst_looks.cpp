@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // What every control of every window looks like, read on the window's own pixels: its
 // background, the colour of its text, the size and weight of its font, its alignment and its
 // place. The looks are written out here as the windows are meant to look, not taken from

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // Monkey tests: thousands of random clicks, keys, typed and pasted texts on each program, with
 // error boxes dismissed as they come and the program started again when it ends itself. Nothing
 // may crash or hang, and a box the user did not type into keeps its text.

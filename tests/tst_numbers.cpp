@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // The number services: conversions between texts and numbers, the "0.00" format, checked
 // arithmetic, the generator and the length of an idle step. Everything runs under a Turkish
 // locale, whose decimal separator is a comma, to show the process locale changes nothing.

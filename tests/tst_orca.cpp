@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // The programs read by a real screen reader, Debian's Orca, as a blind user meets them: each
 // case starts a virtual X server, a session bus and Orca of its own, then a program, presses
 // real keys on that server and reads what Orca said from its debug log (no speech server, no
@@ -5,7 +7,10 @@
 // refuses to start while any other Orca of the same user runs on the machine, and everything
 // they started ends with them.
 
+#include <sys/prctl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,6 +102,12 @@ using test::stop;
 // One user's desktop with Orca running: a virtual X server, a session bus, Orca.
 class Desktop {
 public:
+    // Whatever ends the test (its watchdog, a signal), the desktop's processes end with it: a
+    // screen reader left running would keep the test's output open, and CTest waiting on it.
+    Desktop() {
+        for (QProcess* process : {&server_, &bus_, &orca_, &program_, &probe_})
+            process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    }
     ~Desktop() {
         // ORCA_TEST_LOGS=<folder> keeps each case's Orca debug log there, for reading after.
         if (const QString keep = qEnvironmentVariable("ORCA_TEST_LOGS"); !keep.isEmpty() && !log_.isEmpty())

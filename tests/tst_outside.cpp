@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // The built programs started as a user starts them and driven from outside through the X
 // server: real pointer clicks and key presses, and the process must end when asked to.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // rotovane as a user meets it: the main window, the animation followed picture by picture
 // through the idle seam, and the help window.
 

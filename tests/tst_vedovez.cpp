@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // Vedovez's draw with the generator and the waits replaced through their seams: what is
 // printed where, what the screen shows at each wait, repeats, and a second click.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // The paced wait serves the desktop while the user's input waits for the handler: clicks, keys
 // and access keys made during a wait run after the handler, in their order; no handler starts
 // inside another; the main window's close box ends the handler at its wait; a second window

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // rotovane's animation and Vedovez's draw under Qt's Wayland plugin, in a weston nested in the
 // test X server. What weston shows is read back from its X window, so a picture that stays in
 // the program's buffer, or that weston never puts on its output, counts as missing.

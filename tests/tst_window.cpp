@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // Windows built from tables: geometry, colours, fonts, captions, focus order, access keys,
 // option-button groups, the layers, run-time errors and the end of the program.
 
@@ -9,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 #include <memory>
@@ -233,6 +236,28 @@ private slots:
             expected << caption;
         }
         QCOMPARE(captions, expected);
+    }
+
+    // Without Qt's Turkish translation on the system the menu is Qt's English, and nothing is
+    // said about it; with it back, the menu is Turkish again.
+    void context_menu_is_english_without_the_translation() {
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+        const bool loaded = rt::load_qt_turkish(empty.path());
+        qInstallMessageHandler(previous);
+        QVERIFY(!loaded);
+        auto* edit = qobject_cast<QLineEdit*>(rt::control_of(*form_, "Text1"));
+        QVERIFY(edit);
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        QCOMPARE(menu->actions().constFirst()->text().section(u'\t', 0, 0), QStringLiteral("&Undo"));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QVERIFY(rt::load_qt_turkish(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        menu.reset(edit->createStandardContextMenu());
+        QVERIFY(menu->actions().constFirst()->text().section(u'\t', 0, 0) != QStringLiteral("&Undo"));
     }
 
     // A dimmed box shows the system's grey text, whatever its own text colour.

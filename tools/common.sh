@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
 # Sourced by the root scripts (run, test, bench, package, screenshots, tools/stress), from the
 # repository's top folder: the list of programs, the Debian packages, and the one way to build.
 source tools/packages.sh
@@ -23,6 +25,18 @@ need_packages() {
     done
     [ "${1:-}" = "--" ] && shift
     tools/ensure-packages "${wanted[@]}" "$@"
+}
+
+# Installs the packages debian/control's Build-Depends names that are missing (dpkg-dev's
+# dpkg-checkbuilddeps tells which), through tools/ensure-packages: the first of alternatives,
+# without their versions.
+need_build_dependencies() {
+    local unmet
+    unmet=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/^.*[Uu]nmet build dependencies: //p') || true
+    [ -n "$unmet" ] || return 0
+    unmet=$(sed -E 's/ *\([^)]*\)//g; s/ *\[[^]]*\]//g; s/ *<[^>]*>//g; s/ *\| *[^ ]+//g; s/:[a-z0-9]+//g' <<<"$unmet")
+    # shellcheck disable=SC2086  # one package a word
+    tools/ensure-packages $unmet
 }
 
 # build_tree <folder> [<target>...] [-- <cmake configure options>...]

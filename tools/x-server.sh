@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that need a virtual X server of their own.
 #   start_x_server [--private-runtime-dir] [screen]
 # starts Xvfb on a display the server picks itself (so scripts run at once never race for one),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // The toolkit's floor for start-up time and memory: an application object and one empty
 // window, of the size given (width height, in pixels; rotovane's main window's by default).
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // Prints the figures the programs are held to, each a median with its spread (the
 // interquartile range, [first quartile, third quartile]) over interleaved runs:
 //  - the idle wait: lateness against its schedule and CPU time, over 50 waits of 0.1 s;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // The yardstick for rotovane's animation: the same 443x430 white window and figures, animated
 // the plain Qt way. Return starts it: a still picture, 240 pictures 15 degrees apart and the
 // still picture again, on a 100 ms precise timer; each repaints the whole window.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // fourops's window written the plain Qt way, for the start-up benchmark: the same boxes,
 // option buttons, buttons, label, fonts and colours, made of Qt's own widgets.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // headloss's window written the plain Qt way, for the start-up benchmark: the same boxes,
 // labels, buttons with their icons, fonts and alignments, made of Qt's own widgets.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // rotovane's main window written the plain Qt way, for the start-up benchmark: the same window,
 // buttons, fonts and colours, made of Qt's own widgets in the simplest way it offers.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // Vedovez's window written the plain Qt way, for the start-up benchmark: the same buttons,
 // labels, six blue discs, fonts and colours, made of Qt's own widgets and a painted disc.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the text and number conversions. For any text:
 //  - text to number either gives a finite number or raises Overflow, nothing else;
 //  - number to text of that number reads back as the same value to 15 significant digits;
