@@ -34,7 +34,7 @@ public:
     // Becomes the current one (a test may make its own over the one it had: that one is
     // current again once it ends).
     Runtime();
-    // Ends the parts in this order, then there is no current one:
+    // Ends the parts in this order:
     //  1. the windows (any left; run() has destroyed them already, under the application
     //     object) with the input hold and the end and idle hooks;
     //  2. the screen reader's part (what it knows of the windows, the key queue);
