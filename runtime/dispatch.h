@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What a window's controls hand to the program (defined with it, in program.cpp): a click to

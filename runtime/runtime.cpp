@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 #include "runtime/runtime.h"
 
 namespace rt {

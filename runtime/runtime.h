@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The one owner of everything the runtime keeps for a program's life: its windows and the input
