@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/runtime.h"
 #include "runtime/surface.h"
 #include "runtime/widgets.h"
 #include "runtime/window_table.h"
@@ -97,10 +98,7 @@ QString accessible_name(const Window& table, const Control& c) {
 }
 
 // The first control of each window's Tab cycle; a window gone leaves a null entry behind.
-std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>>& tab_starts() {
-    static std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> starts;
-    return starts;
-}
+std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>>& tab_starts();
 
 QWidget* tab_start(const QWidget* window) {
     for (const auto& [w, first] : tab_starts())
@@ -113,10 +111,7 @@ struct PrintedNames {
     QString area;
     QString shapes;
 };
-std::vector<std::pair<QPointer<QWidget>, PrintedNames>>& printed_names() {
-    static std::vector<std::pair<QPointer<QWidget>, PrintedNames>> names;
-    return names;
-}
+std::vector<std::pair<QPointer<QWidget>, PrintedNames>>& printed_names();
 
 PrintedNames printed_names_of(const QWidget* window) {
     for (const auto& [w, names] : printed_names())
@@ -475,10 +470,7 @@ struct News {
     std::vector<QPointer<QWidget>> changed;
 };
 
-News& news() {
-    static News instance;
-    return instance;
-}
+News& news();
 
 QString spoken(QWidget* control) {
     if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) return box_text(control);
@@ -490,12 +482,14 @@ QString spoken(QWidget* control) {
 // leaves, and tells both as selection changes, the first before the focus itself (Qt 6.4 to
 // 6.8): a screen reader speaks the value twice on Tab and "selection removed" on leaving. Those
 // two are not told; a selection the user makes in the focused box is.
+QPointer<QObject>* told_focus();
+
 void tell(QAccessibleEvent* event) {
-    static QPointer<QObject> told_focus;
-    if (event->type() == QAccessible::Focus) told_focus = event->object();
+    QPointer<QObject>* focus = told_focus();
+    if (focus != nullptr && event->type() == QAccessible::Focus) *focus = event->object();
     if (event->type() == QAccessible::TextSelectionChanged)
         if (auto* edit = qobject_cast<QLineEdit*>(event->object()))
-            if (!edit->hasFocus() || told_focus != edit) return;
+            if (!edit->hasFocus() || focus == nullptr || *focus != edit) return;
     // Qt's own delivery, to the accessibility bridge, is what runs without a handler.
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
@@ -635,10 +629,50 @@ private:
     quint64 serial_ = 0;
 };
 
+}  // namespace
+
+struct ReaderParts {
+    // The first control of each window's Tab cycle; a window gone leaves a null entry behind.
+    std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> tab_starts;
+    // What the text printed on each window is, by its table.
+    std::vector<std::pair<QPointer<QWidget>, PrintedNames>> printed_names;
+    News news;
+    QPointer<QObject> told_focus;  // the object whose focus was told last
+    // A child of the application object: it ends with it, and with the calls it waits for.
+    QPointer<ReaderKeys> keys;
+    QtMessageHandler next = nullptr;  // the message handler ours hands the rest to
+};
+
+template <>
+Owned<ReaderParts> make_part<ReaderParts>() {
+    return Owned<ReaderParts>(new ReaderParts);
+}
+template <>
+void PartEnd<ReaderParts>::operator()(ReaderParts* part) const {
+    delete part;
+}
+
+namespace {
+
+ReaderParts& reader() { return *Runtime::current().reader; }
+
+std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>>& tab_starts() { return reader().tab_starts; }
+std::vector<std::pair<QPointer<QWidget>, PrintedNames>>& printed_names() { return reader().printed_names; }
+News& news() { return reader().news; }
+
+// Qt calls the update handler at any time, the program's end included: no owner, nothing kept.
+QPointer<QObject>* told_focus() {
+    Runtime* runtime = Runtime::if_any();
+    return runtime != nullptr && runtime->reader != nullptr ? &runtime->reader->told_focus : nullptr;
+}
+
 ReaderKeys& reader_keys() {
-    static auto* keys =
-        new ReaderKeys;  // lives as long as the program; events it posted may outlive a static
-    return *keys;
+    ReaderParts& r = reader();
+    if (r.keys.isNull()) {
+        r.keys = new ReaderKeys;
+        r.keys->setParent(QCoreApplication::instance());
+    }
+    return *r.keys;
 }
 
 }  // namespace
@@ -664,9 +698,9 @@ bool is_noise_of_the_bridge(const QString& text) {
            text.startsWith(QLatin1String("Received text event for invalid interface"));
 }
 
-QtMessageHandler& next_handler() {
-    static QtMessageHandler next = nullptr;
-    return next;
+QtMessageHandler next_handler() {
+    Runtime* runtime = Runtime::if_any();
+    return runtime != nullptr && runtime->reader != nullptr ? runtime->reader->next : nullptr;
 }
 
 void drop_noise_of_the_bridge(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -683,11 +717,10 @@ void drop_noise_of_the_bridge(QtMsgType type, const QMessageLogContext& context,
 
 void install_accessibility() {
     qDBusRegisterMetaType<ReaderKey>();
-    static const bool filtering = [] {
-        next_handler() = qInstallMessageHandler(drop_noise_of_the_bridge);
-        return true;
-    }();
-    (void)filtering;
+    // Installed again (a second call, a test's own runtime over another), ours is what it
+    // replaces: the one it hands the rest to stays.
+    const QtMessageHandler previous = qInstallMessageHandler(drop_noise_of_the_bridge);
+    if (previous != drop_noise_of_the_bridge) reader().next = previous;
     // Qt asks the factory installed last first.
     QAccessible::removeFactory(our_interface);
     QAccessible::installFactory(our_interface);

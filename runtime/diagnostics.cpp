@@ -15,6 +15,8 @@
 #include <mutex>
 #include <utility>
 
+#include "runtime/runtime.h"
+
 namespace rt {
 namespace {
 
@@ -26,6 +28,8 @@ namespace {
 constexpr unsigned long long kStartRoom = 24ull << 20;
 constexpr unsigned long long kStartThreads = 4;
 
+}  // namespace
+
 struct Messages {
     std::mutex mutex;  // the bus check's thread may have its say meanwhile
     const char* program = "";
@@ -33,10 +37,18 @@ struct Messages {
     QStringList kept;
 };
 
-Messages& messages() {
-    static Messages instance;
-    return instance;
+template <>
+Owned<Messages> make_part<Messages>() {
+    return Owned<Messages>(new Messages);
 }
+template <>
+void PartEnd<Messages>::operator()(Messages* part) const {
+    delete part;
+}
+
+namespace {
+
+Messages& messages() { return *Runtime::current().messages; }
 
 void write_line(const QString& line) {
     const QByteArray bytes = line.toLocal8Bit() + '\n';
@@ -89,7 +101,12 @@ QString no_memory_line() {
 }
 
 void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    Messages& m = messages();
+    Runtime* runtime = Runtime::if_any();
+    if (runtime == nullptr || runtime->messages == nullptr) {
+        write_line(qFormatLogMessage(type, context, message));  // after the program's end
+        return;
+    }
+    Messages& m = *runtime->messages;
     const std::lock_guard lock(m.mutex);
     if (tells_display_lost(message))
         end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."),
@@ -116,7 +133,9 @@ void handle_message(QtMsgType type, const QMessageLogContext& context, const QSt
 // A library that ends the program with exit() while the application object stands (Xlib's
 // handler of a lost connection does, like Qt's platform plugins) leaves at once too.
 void leave_at_exit() {
-    const Stage stage = messages().stage;
+    Runtime* runtime = Runtime::if_any();
+    if (runtime == nullptr || runtime->messages == nullptr) return;  // run() has ended
+    const Stage stage = runtime->messages->stage;
     if (stage == Stage::Running || stage == Stage::Looping)
         end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."), {});
 }
@@ -129,11 +148,9 @@ void install_message_handler(const char* program_path) {
     qInstallMessageHandler(handle_message);
 }
 
+void guard_exit() { (void)std::atexit(leave_at_exit); }
+
 void set_stage(Stage stage) {
-    if (stage == Stage::Running) {
-        static const bool guarded = std::atexit(leave_at_exit) == 0;
-        (void)guarded;
-    }
     Messages& m = messages();
     const std::lock_guard lock(m.mutex);
     if (m.stage == Stage::Starting)

@@ -22,9 +22,11 @@ enum class Stage {
 
 // Takes Qt's messages from now on, for the program at that path (its argv[0]).
 void install_message_handler(const char* program_path);
-// Running writes out what Qt said before. The windows are to be made before it: at exit its
-// guard runs before their destructors.
+// Running writes out what Qt said before.
 void set_stage(Stage stage);
+// From now on, a library's exit() ends the program at once while it is Running or Looping (see
+// there); once in a process, as run() starts.
+void guard_exit();
 // One line, "<program>: <text>".
 void say(const QString& text);
 // Whether the address-space limit leaves room for the start. Below it, the libraries that a start

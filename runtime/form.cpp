@@ -10,7 +10,8 @@
 #include <utility>
 
 #include "runtime/accessibility.h"
-#include "runtime/program.h"
+#include "runtime/dispatch.h"
+#include "runtime/runtime.h"
 #include "runtime/seams.h"
 #include "runtime/surface.h"
 #include "runtime/window_builder.h"
@@ -131,11 +132,21 @@ void Form::line(double x1, double y1, double x2, double y2, Color color, LineKin
         surface_->segment(float(x1), float(y1), float(x2), float(y2), to_qcolor(color));
 }
 
-namespace {
-seams::PrintObserver& print_observer() {
-    static seams::PrintObserver observer;
-    return observer;
+struct PrintSeam {
+    seams::PrintObserver observer;
+};
+
+template <>
+Owned<PrintSeam> make_part<PrintSeam>() {
+    return Owned<PrintSeam>(new PrintSeam);
 }
+template <>
+void PartEnd<PrintSeam>::operator()(PrintSeam* part) const {
+    delete part;
+}
+
+namespace {
+seams::PrintObserver& print_observer() { return Runtime::current().print_seam->observer; }
 }  // namespace
 
 namespace seams::detail {

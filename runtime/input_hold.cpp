@@ -33,12 +33,6 @@ public:
     }
 };
 
-void post_call(std::function<void()> call) {
-    static QPointer<CallRunner> runner;
-    if (runner.isNull()) runner = new CallRunner(QCoreApplication::instance());
-    QCoreApplication::postEvent(runner, new CallEvent(std::move(call)));
-}
-
 enum class Treatment { Pass, Hold, Refuse };
 
 Treatment treatment_of(const QEvent* event) {
@@ -163,7 +157,8 @@ void InputHold::schedule() {
     if (scheduled_ || held_.empty()) return;
     scheduled_ = true;
     // Posting also wakes the event loop: what was held runs now, not at the next event.
-    post_call([this] { deliver_next(); });
+    if (runner_.isNull()) runner_ = new CallRunner(QCoreApplication::instance());
+    QCoreApplication::postEvent(runner_, new CallEvent([this] { deliver_next(); }));
 }
 
 void InputHold::deliver_next() {

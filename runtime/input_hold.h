@@ -64,6 +64,7 @@ private:
     bool holding_ = false;
     std::deque<std::function<void()>> held_;
     bool scheduled_ = false;
+    QPointer<QObject> runner_;  // runs the deliveries from the event loop; a child of the application
 };
 
 }  // namespace rt

@@ -12,23 +12,38 @@
 #include <QTimer>
 #include <thread>
 
+#include "runtime/runtime.h"
+
 namespace rt {
 namespace {
-
 using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, as the kernel's timer below
+}  // namespace
 
 struct Pacer {
     Clock::time_point deadline{};
     QEventLoop* loop = nullptr;  // the wait in progress
     bool interrupted = false;
     int wake_up = -1;                 // the kernel's timer that ends a wait; -1 until the first wait
-    QPointer<QSocketNotifier> watch;  // the event loop's watch on it
+    QPointer<QSocketNotifier> watch;  // the event loop's watch on it, a child of the application
+
+    ~Pacer() {
+        delete watch.data();
+        if (wake_up >= 0) close(wake_up);
+    }
 };
 
-Pacer& pacer() {
-    static Pacer instance;
-    return instance;
+template <>
+Owned<Pacer> make_part<Pacer>() {
+    return Owned<Pacer>(new Pacer);
 }
+template <>
+void PartEnd<Pacer>::operator()(Pacer* part) const {
+    delete part;
+}
+
+namespace {
+
+Pacer& pacer() { return *Runtime::current().pacer; }
 
 // A deadline missed by more than this starts a new schedule (a new click, not a late picture).
 constexpr auto kScheduleSlack = std::chrono::milliseconds(20);
@@ -41,8 +56,7 @@ bool set_wake_up(Pacer& p, Clock::time_point deadline) {
     if (p.wake_up < 0) return false;
     if (p.watch.isNull()) {
         p.watch = new QSocketNotifier(p.wake_up, QSocketNotifier::Read, QCoreApplication::instance());
-        QObject::connect(p.watch.data(), &QSocketNotifier::activated, [] {
-            Pacer& p = pacer();
+        QObject::connect(p.watch.data(), &QSocketNotifier::activated, [&p] {
             std::uint64_t expirations = 0;
             while (read(p.wake_up, &expirations, sizeof expirations) > 0) {
             }

@@ -26,11 +26,13 @@
 #include "runtime/accessibility.h"
 #include "runtime/bus_check.h"
 #include "runtime/diagnostics.h"
+#include "runtime/dispatch.h"
 #include "runtime/fonts.h"
 #include "runtime/form_access.h"
 #include "runtime/input_hold.h"
 #include "runtime/pacing.h"
 #include "runtime/pictures.h"
+#include "runtime/runtime.h"
 #include "runtime/seams.h"
 #include "runtime/settings_check.h"
 #include "runtime/widgets.h"
@@ -46,7 +48,9 @@ struct HandlerStop {
 
 bool belongs_to_a_form(QObject* receiver);
 
-struct Forms {
+}  // namespace
+
+struct Windows {
     std::vector<std::pair<const Window*, std::unique_ptr<Form>>> loaded;
     seams::EndHook end_hook;
     seams::IdleHook idle_hook;
@@ -56,26 +60,35 @@ struct Forms {
     Form* main = nullptr;
     InputHold hold{belongs_to_a_form};
 
-    ~Forms() {
-        // Widgets cannot outlive the application object; at exit without it, let them go.
+    ~Windows() {
+        // Widgets cannot outlive the application object: any left once it has gone are let go
+        // (run() destroys them before; a test's owner is never ended).
         if (QCoreApplication::instance() == nullptr)
             for (auto& entry : loaded) (void)entry.second.release();
     }
 };
 
-Forms& forms() {
-    static Forms instance;
-    return instance;
+template <>
+Owned<Windows> make_part<Windows>() {
+    return Owned<Windows>(new Windows);
+}
+template <>
+void PartEnd<Windows>::operator()(Windows* part) const {
+    delete part;
 }
 
+namespace {
+
+Windows& windows() { return *Runtime::current().windows; }
+
 Form* find(const Window& table) {
-    for (auto& [key, instance] : forms().loaded)
+    for (auto& [key, instance] : windows().loaded)
         if (key == &table) return instance.get();
     return nullptr;
 }
 
 bool belongs_to_a_form(QObject* receiver) {
-    for (const auto& entry : forms().loaded) {
+    for (const auto& entry : windows().loaded) {
         QWidget* window = widget_of(*entry.second);
         if (receiver == window || receiver == static_cast<QObject*>(window->windowHandle())) return true;
         if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == window) return true;
@@ -106,19 +119,19 @@ void report(QWidget* over, const QString& text) {
 
 // Pushes every window's pending run-time drawing to the screen now.
 void flush_drawings() {
-    for (auto& entry : forms().loaded) rt::flush(*entry.second);
+    for (auto& entry : windows().loaded) rt::flush(*entry.second);
 }
 
 // Closes every window and leaves the event loop: what end does once the handler has stopped.
 void quit() {
-    Forms& f = forms();
-    if (f.quitting) return;  // closing the windows comes back here from the main window
-    f.quitting = true;
-    f.end_requested = false;
-    for (auto& entry : f.loaded) widget_of(*entry.second)->close();
-    f.quitting = false;
-    if (f.end_hook)
-        f.end_hook();
+    Windows& w = windows();
+    if (w.quitting) return;  // closing the windows comes back here from the main window
+    w.quitting = true;
+    w.end_requested = false;
+    for (auto& entry : w.loaded) widget_of(*entry.second)->close();
+    w.quitting = false;
+    if (w.end_hook)
+        w.end_hook();
     else
         QCoreApplication::exit(0);
 }
@@ -167,11 +180,11 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         // paste too large for the memory left. The event is dropped; the program goes on.
         const QString text = report_of(std::current_exception());
         auto show = [text] {
-            Form* main = forms().main;
+            Form* main = windows().main;
             report(main != nullptr ? widget_of(*main) : nullptr, text);
         };
-        if (forms().running)
-            forms().hold.defer(show);
+        if (windows().running)
+            windows().hold.defer(show);
         else
             QTimer::singleShot(0, this, show);
     }
@@ -179,7 +192,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void prepare_application() {
-    forms().hold.install();  // before the accessibility bridge's filter: see input_hold.h
+    windows().hold.install();  // before the accessibility bridge's filter: see input_hold.h
     QApplication::setStyle(new Style);
     // Our own faces, texts and font, whatever the desktop's theme says.
     QApplication::setPalette(system_palette());
@@ -189,11 +202,19 @@ void prepare_application() {
 }
 
 bool load_qt_turkish(const QString& folder) {
-    static QTranslator qt_turkish;
-    QCoreApplication::removeTranslator(&qt_turkish);
+    // Kept by the application object, which ends it: one for it, loaded anew by each call.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return false;  // nothing to install it on
+    const QString name = QStringLiteral("rt-qt-turkish");
+    auto* qt_turkish = app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly);
+    if (qt_turkish == nullptr) {
+        qt_turkish = new QTranslator(app);
+        qt_turkish->setObjectName(name);
+    }
+    QCoreApplication::removeTranslator(qt_turkish);
     // QTranslator::load says nothing when the file is not there: Qt's English texts then show.
-    if (!qt_turkish.load(QStringLiteral("qtbase_tr"), folder)) return false;
-    QCoreApplication::installTranslator(&qt_turkish);
+    if (!qt_turkish->load(QStringLiteral("qtbase_tr"), folder)) return false;
+    QCoreApplication::installTranslator(qt_turkish);
     return true;
 }
 
@@ -226,9 +247,7 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     QApplication::setDesktopSettingsAware(false);
     Application app(qt_argc, argv);
     use_utf8_character_type();
-    // Made before the exit guard of the running stage, which is then to run before the
-    // windows' destructor.
-    (void)forms();
+    guard_exit();
     set_stage(Stage::Running);
     if (!bus_check.session_answered()) {
         say(
@@ -260,6 +279,17 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
 }  // namespace
 
 int run(int argc, char** argv, const Window& startup, std::string_view desktop_name) {
+    // Everything the runtime keeps, for as long as the program runs: made before the application
+    // object and ended after it (see runtime.h for the order). The program's end, step by step:
+    //  1. the event loop returns; the stage is Finished (Qt's messages are written as they come);
+    //  2. a moment's grace is set for the rest (end_within_a_moment);
+    //  3. every window is destroyed, under the application object (unload_all);
+    //  4. on Wayland the program leaves here (leave_without_teardown);
+    //  5. the application object ends, and with it its children: the input hold's and the
+    //     pacer's helpers, the screen reader's key queue;
+    //  6. the runtime ends its parts: windows, screen reader, pacer, generator, print seam,
+    //     messages; from then on Qt's messages are written as they come.
+    Runtime runtime;
     try {
         return run_program(argc, argv, startup, desktop_name);
     } catch (const std::bad_alloc&) {
@@ -270,7 +300,7 @@ int run(int argc, char** argv, const Window& startup, std::string_view desktop_n
 
 Form& start(const Window& startup) {
     Form& main = form(startup);
-    forms().main = &main;
+    windows().main = &main;
     main.set_ends_program_on_close(true);
     main.show();
     return main;
@@ -278,8 +308,8 @@ Form& start(const Window& startup) {
 
 Form& form(const Window& table) {
     if (Form* loaded = find(table)) return *loaded;
-    forms().loaded.emplace_back(&table, std::make_unique<Form>(table));
-    return *forms().loaded.back().second;
+    windows().loaded.emplace_back(&table, std::make_unique<Form>(table));
+    return *windows().loaded.back().second;
 }
 
 bool is_loaded(const Window& table) { return find(table) != nullptr; }
@@ -289,7 +319,7 @@ void show(const Window& table) {
     // Like the desktop's default placement, a further window opens cascaded from the main one
     // rather than on top of it (where no window manager places it, both would sit at 0, 0).
     QWidget* widget = widget_of(shown);
-    const Form* main = forms().main;
+    const Form* main = windows().main;
     if (main != nullptr && main != &shown && !widget->testAttribute(Qt::WA_Moved))
         widget->move(widget_of(*main)->pos() + QPoint(30, 30));
     shown.show();
@@ -301,35 +331,35 @@ void idle_count(std::int64_t steps) {
     if (steps <= 0) return;
     flush_drawings();
     note_wait();
-    if (const seams::IdleHook& hook = forms().idle_hook) {
+    if (const seams::IdleHook& hook = windows().idle_hook) {
         if (hook(steps) == seams::AfterWait::CutShort) throw HandlerStop{.ends_program = false};
         if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
     } else {
         sleep_steps(steps);
     }
-    if (forms().end_requested) end();
+    if (windows().end_requested) end();
 }
 
 void main_window_closed() {
-    Forms& f = forms();
-    if (f.quitting) return;
-    if (!f.running) return quit();
-    f.end_requested = true;
+    Windows& w = windows();
+    if (w.quitting) return;
+    if (!w.running) return quit();
+    w.end_requested = true;
     interrupt_wait();
 }
 
 void dispatch(Form& form, ClickHandler handler) {
-    Forms& f = forms();
-    if (f.running) {
+    Windows& w = windows();
+    if (w.running) {
         // A click that reached a button by another way than the held input (an accessibility
         // action, say) waits its turn like the rest.
-        f.hold.defer([table = &form.table(), handler] {
+        w.hold.defer([table = &form.table(), handler] {
             if (Form* loaded = find(*table)) dispatch(*loaded, handler);
         });
         return;
     }
-    f.running = true;
-    f.hold.begin();
+    w.running = true;
+    w.hold.begin();
     begin_news(widget_of(form), form.table().animated);
     std::exception_ptr failure;
     bool ending = false;
@@ -345,26 +375,26 @@ void dispatch(Form& form, ClickHandler handler) {
         flush_drawings();
         // What it changed out of the user's focus, told once it has returned and the input
         // held meanwhile has been delivered.
-        f.hold.defer(end_news());
+        w.hold.defer(end_news());
         if (failure) report(widget_of(form), report_of(failure));
     }
-    f.running = false;
-    if (ending || f.end_requested) {
-        f.hold.discard();
+    w.running = false;
+    if (ending || w.end_requested) {
+        w.hold.discard();
         quit();
         return;
     }
-    f.hold.release();
+    w.hold.release();
 }
 
 void unload_all() {
-    forms().main = nullptr;
-    forms().loaded.clear();
+    windows().main = nullptr;
+    windows().loaded.clear();
 }
 
 namespace seams::detail {
-EndHook set_end_hook(EndHook hook) { return std::exchange(forms().end_hook, std::move(hook)); }
-IdleHook set_idle_hook(IdleHook hook) { return std::exchange(forms().idle_hook, std::move(hook)); }
+EndHook set_end_hook(EndHook hook) { return std::exchange(windows().end_hook, std::move(hook)); }
+IdleHook set_idle_hook(IdleHook hook) { return std::exchange(windows().idle_hook, std::move(hook)); }
 }  // namespace seams::detail
 
 }  // namespace rt

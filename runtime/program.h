@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <cstdint>
 
+#include "runtime/dispatch.h"
 #include "runtime/form.h"
 #include "runtime/window_table.h"
 
@@ -51,16 +52,6 @@ void show(const Window& table);
 // steps are waited for on the schedule, serving the desktop. When the program is asked to end
 // meanwhile (its main window's close box), the handler ends here, as at end.
 void idle_count(std::int64_t steps);
-
-// For the runtime: the main window was closed (its close box, or the desktop's logout). The
-// program ends, at once if no handler runs, else at the handler's wait, as at end there.
-void main_window_closed();
-
-// Runs a Click handler. A run-time error stops it and is reported in a message box once it has
-// stopped; the program goes on with every box as the handler left it. Input that arrives
-// while a handler runs (a click, a key, or another handler's call) takes its turn afterwards,
-// in its order: no handler starts while another runs.
-void dispatch(Form& form, ClickHandler handler);
 
 // Destroys every window (tests, and the end of run).
 void unload_all();

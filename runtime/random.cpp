@@ -6,6 +6,7 @@
 #include <bit>
 #include <utility>
 
+#include "runtime/runtime.h"
 #include "runtime/seams.h"
 
 namespace rt {
@@ -34,18 +35,22 @@ float Random::next() {
 
 double time_of_day() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
-namespace {
-
 struct Generator {
     Random random{time_of_day()};
     seams::RandomSource source;
 };
 
-Generator& generator() {
-    static Generator instance;
-    return instance;
+template <>
+Owned<Generator> make_part<Generator>() {
+    return Owned<Generator>(new Generator);
+}
+template <>
+void PartEnd<Generator>::operator()(Generator* part) const {
+    delete part;
 }
 
+namespace {
+Generator& generator() { return *Runtime::current().generator; }
 }  // namespace
 
 void randomize(double seed) { generator().random.reseed(seed); }

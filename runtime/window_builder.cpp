@@ -15,9 +15,9 @@
 #include <QWindow>
 
 #include "runtime/accessibility.h"
+#include "runtime/dispatch.h"
 #include "runtime/fonts.h"
 #include "runtime/pictures.h"
-#include "runtime/program.h"
 #include "runtime/surface.h"
 #include "runtime/widgets.h"
 

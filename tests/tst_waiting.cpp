@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "runtime/form_access.h"
 #include "runtime/pacing.h"
 #include "runtime/program.h"
+#include "runtime/runtime.h"
 #include "runtime/seams.h"
 #include "tests/test_support.h"
 
@@ -274,6 +276,22 @@ private slots:
     }
 
     // Memory running out in Qt's own handling of an event (a paste too large), not in a handler.
+    // A runtime a test makes holds windows of its own and ends them with itself; the one before
+    // is then current again, its windows as they were.
+    void a_runtime_ends_the_windows_it_holds() {
+        QPointer<QWidget> own_window;
+        {
+            rt::Runtime own;
+            QVERIFY(!rt::is_loaded(kWaiting));
+            own_window = rt::widget_of(rt::start(kOther));
+            QVERIFY(rt::is_loaded(kOther));
+        }
+        QVERIFY(own_window.isNull());
+        QVERIFY(!rt::is_loaded(kOther));
+        QVERIFY(rt::is_loaded(kWaiting));
+        QCOMPARE(&rt::form(kWaiting), form_);
+    }
+
     void a_failure_outside_the_handlers_is_reported_and_survived() {
         struct Throws : QObject {
             bool eventFilter(QObject*, QEvent* event) override {
