@@ -25,14 +25,16 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 
 # The installer as a user who is neither root nor has sudo (PATH without it), asked for a
-# package that is installed and two that are not.
+# package that is installed and two that are not. That user runs a copy of it: the clone may be
+# in a home folder no one else may enter (root's /root is mode 700).
 as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 mkdir -p "$scratch/bin"
 for tool in bash dpkg-query grep id mktemp rm cat; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
+cp "$top/tools/ensure-packages" "$scratch/ensure-packages"
 chmod -R a+rx "$scratch"
 status=0
-said=$("${as_user[@]}" env -i PATH="$scratch/bin" "$scratch/bin/bash" "$top/tools/ensure-packages" \
+said=$(cd / && "${as_user[@]}" env -i PATH="$scratch/bin" "$scratch/bin/bash" "$scratch/ensure-packages" \
     dpkg hesap-araclari-no-such-package-a hesap-araclari-no-such-package-b 2>&1) || status=$?
 [ "$status" -ne 0 ] || fail "the installer reported success without installing"
 [ "$(wc -l <<<"$said")" -eq 1 ] || fail "the installer said more than one line: $said"

@@ -5,6 +5,7 @@
 // text at its tab columns; clicks made during a handler's waits run after it returns; the
 // controls below the drawing keep their pixels, also when one of them changes under it.
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QTest>
 #include <optional>
