@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "runtime/accessibility.h"
-#include "runtime/bus_check.h"
+#include "runtime/desktop/bus_check.h"
 #include "runtime/diagnostics.h"
 #include "runtime/dispatch.h"
 #include "runtime/fonts.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <chrono>
 
-#include "runtime/bus_greeting.h"
+#include "runtime/desktop/bus_greeting.h"
 
 Q_DECLARE_METATYPE(rt::Greeting)
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
 // SPDX-License-Identifier: MIT
-#include "runtime/bus_check.h"
+#include "runtime/desktop/bus_check.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -18,7 +18,7 @@
 #include <optional>
 #include <system_error>
 
-#include "runtime/bus_greeting.h"
+#include "runtime/desktop/bus_greeting.h"
 
 namespace rt {
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
 // SPDX-License-Identifier: MIT
-#include "runtime/bus_greeting.h"
+#include "runtime/desktop/bus_greeting.h"
 
 #include <fcntl.h>
 #include <poll.h>
