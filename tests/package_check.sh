@@ -13,8 +13,24 @@ shift 2
 programs=("$@")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# The folder holds someone's files, named as ./package's own might be: it leaves them as they are.
+mkdir "$out/hesap-araclari-1.0"
+echo notes >"$out/hesap-araclari-1.0/notes.txt"
+echo tarball >"$out/hesap-araclari_1.0.orig.tar.gz"
+echo other >"$out/hesap-araclari_0.9-1_amd64.deb"
+theirs() { cat "$out/hesap-araclari-1.0/notes.txt" "$out/hesap-araclari_1.0.orig.tar.gz" "$out/hesap-araclari_0.9-1_amd64.deb"; }
+# A file of a name ./package writes, not made by it: it stops, says so, and leaves it.
+echo log >"$out/build.log"
+status=0
+said=$("$source/package" "$out" 2>&1) || status=$?
+[ "$status" -ne 0 ] || { echo "./package went on over a build.log not its own"; exit 1; }
+grep -q "build.log, not made by ./package" <<<"$said" || { echo "./package did not name what is in the way: $said"; exit 1; }
+[ "$(cat "$out/build.log")" = log ] || { echo "./package replaced a build.log not its own"; exit 1; }
+rm "$out/build.log"
 report=$("$source/package" "$out" 2>&1) || { echo "$report"; exit 1; }
 echo "$report"
+[ "$(theirs)" = "$(printf 'notes\ntarball\nother')" ] || { echo "./package changed or removed files not its own"; exit 1; }
+rm "$out/hesap-araclari_0.9-1_amd64.deb"
 deb=$(echo "$out"/hesap-araclari_*.deb)
 dbgsym=$(echo "$out"/hesap-araclari-dbgsym_*.deb)
 test -f "$deb" && test -f "$dbgsym" || { echo "no package and debug symbols package"; exit 1; }

@@ -41,7 +41,8 @@ need_build_dependencies() {
 
 # build_tree <folder> [<target>...] [-- <cmake configure options>...]
 # Configures the folder (RelWithDebInfo unless the options say otherwise) and builds the targets
-# given, or everything, with every core. Compiler messages go to standard error.
+# given, or everything, with every core. Compiler messages go to standard error; how far the
+# build is, one line (tools/progress).
 build_tree() {
     local folder=$1 targets=()
     shift
@@ -52,5 +53,5 @@ build_tree() {
     local utf8=()
     [[ "$(locale charmap 2>/dev/null)" == UTF-8 ]] || utf8=(env LC_ALL=C.UTF-8)
     "${utf8[@]}" cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    "${utf8[@]}" cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}" >/dev/null
+    "${utf8[@]}" cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}" | tools/progress "Building $folder"
 }
