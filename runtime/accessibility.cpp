@@ -689,13 +689,17 @@ namespace {
 // the program could mend, and are not written: a screen reader asks after objects that are
 // gone (a notification put away, a window closed) until it has let them go, hundreds of times
 // a session; a newer reader listens for an event that this Qt does not know (Orca 48,
-// "Window:Destroy:", under Qt 6.8); and Qt 6.8's label (a message box's text) tells a change of
-// text of an object with no text to read, whose name the reader reads anyway. Every other
-// message is written.
+// "Window:Destroy:", under Qt 6.8); Qt 6.8's label (a message box's text) tells a change of
+// text of an object with no text to read, whose name the reader reads anyway; and a newer
+// reader asks the application for a bus of its own (Orca 51, "GetApplicationBusAddress"), which
+// Qt's bridge does not offer, and goes on over the accessibility bus. Every other message is
+// written.
 bool is_noise_of_the_bridge(const QString& text) {
     return text.startsWith(QLatin1String("Could not find accessible on path")) ||
            text.startsWith(QLatin1String("Subscription string not handled")) ||
-           text.startsWith(QLatin1String("Received text event for invalid interface"));
+           text.startsWith(QLatin1String("Received text event for invalid interface")) ||
+           (text.startsWith(QLatin1String("AtSpiAdaptor::applicationInterface does not implement")) &&
+            text.contains(QLatin1String("GetApplicationBusAddress")));
 }
 
 QtMessageHandler next_handler() {

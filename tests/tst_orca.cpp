@@ -279,9 +279,9 @@ public:
         if (!file.open(QIODevice::ReadOnly)) return said;
         static const QRegularExpression line(
             QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\d* - SPEECH OUTPUT: '(.*)$"));
-        // What follows the text is the voice, "'{...}" or "' {...}"; a text of several lines
-        // goes on until there.
-        static const QRegularExpression voice(QStringLiteral("' ?\\{[^{}]*\\}\\s*$"));
+        // What follows the text is the voice, "'{...}" or "' {...}" (Orca 51 nests a family's
+        // "{...}" in it); a text of several lines goes on until there.
+        static const QRegularExpression voice(QStringLiteral("' ?\\{.*\\}\\s*$"));
         const QList<QByteArray> lines = file.readAll().split('\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QRegularExpressionMatch m = line.match(QString::fromUtf8(lines[i]));
@@ -360,8 +360,9 @@ private slots:
             << "headloss"
             << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "Tab"}
             << QStringList{"^Su hızı", "^1\\.0 ", "^Toplam kısi", "^5 ",
-                           // The result box by its label (Orca 43) or by its name (Orca 48).
-                           "^(Yerel basınç düşümü \\( Z \\)|Sonuç: yerel basınç düşümü) ?:? metin",
+                           // The result box by its label (Orca 43, 51: "( Z)") or by its name
+                           // (Orca 48).
+                           "^(Yerel basınç düşümü \\( Z ?\\)|Sonuç: yerel basınç düşümü) ?:? metin",
                            "^Hesapla"}
             << QStringList{"[Ss]eçim.* kaldırıldı", "[Ss]eçimi? (silindi|kaldırıldı)"};
         // Flat review's "read the line" (keypad 8, NumLock off) at the empty result box: its label,
@@ -369,7 +370,8 @@ private slots:
         QTest::newRow("headloss: flat review of the empty result")
             << "headloss"
             << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "KP_Up"}
-            << QStringList{"^Yerel basınç düşümü \\( Z \\) ?:? .*mmSS"}
+            // Orca 51 reads the box's name and unit there, and not the label.
+            << QStringList{"^(Yerel basınç düşümü \\( Z \\) ?:? .*|Sonuç: yerel basınç düşümü )mmSS"}
             << QStringList{"^Yerel basınç düşümü [^.]*mmSS[^.]*mmSS", "\\(mmSS\\)"};
         QTest::newRow("fourops: division by zero")
             << "fourops"
@@ -404,6 +406,9 @@ private slots:
         qInfo("Orca said: %s", qPrintable(joined(said)));
         qsizetype at = 0;
         for (const QString& pattern : heard) {
+            // FIXME: Orca 51 reads a message box's title and its focused button, not its text.
+            if (pattern == QLatin1String("Sıfıra bölme") && orca_version().first >= 51)
+                QEXPECT_FAIL("", "Orca 51 reads no message box text", Continue);
             const Heard h = find_heard(said, QRegularExpression(pattern), at);
             QVERIFY2(h, qPrintable(pattern + QStringLiteral(" not heard in: ") + joined(said)));
             at = h.last + 1;
@@ -486,8 +491,9 @@ private slots:
         QTest::qWait(500);
         const QList<Utterance> said = desktop.speech().mid(from);
         qInfo("Orca said: %s", qPrintable(joined(said)));
-        // Orca 43 takes the place from a member-of relation only; Orca 48 finds it without.
-        if (orca_version().first < 48)
+        // Orca 43 takes the place from a member-of relation only; Orca 48 finds it without;
+        // Orca 51 again says no place.
+        if (orca_version().first < 48 || orca_version().first >= 51)
             QEXPECT_FAIL("", "Qt's accessibility bridge has no member-of relation to give", Continue);
         QVERIFY2(count_heard(said, QStringLiteral("2 / 4")) == 1, qPrintable(joined(said)));
     }

@@ -53,5 +53,5 @@ build_tree() {
     local utf8=()
     [[ "$(locale charmap 2>/dev/null)" == UTF-8 ]] || utf8=(env LC_ALL=C.UTF-8)
     "${utf8[@]}" cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    "${utf8[@]}" cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}" | tools/progress "Building $folder"
+    "${utf8[@]}" cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}" | tools/progress "Building in $folder/"
 }
