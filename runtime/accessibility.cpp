@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -433,14 +434,120 @@ public:
 
 private:
     QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
-    // Qt's readers pass -2 for the caret.
-    int caret(int offset) const { return offset == -2 ? edit()->cursorPosition() : offset; }
+    // The offset a reader means: Qt's readers pass -2 for the caret; one outside the text is
+    // its nearest end (Qt's boundary search never ends beyond the text either).
+    int caret(int offset) const {
+        if (offset == -2) return edit()->cursorPosition();
+        return std::clamp(offset, 0, characterCount());
+    }
     // Where the text's first character starts, in the box: from the caret's place.
     int text_origin() const {
         const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         return cursor.left() -
                QFontMetrics(edit()->font()).horizontalAdvance(edit()->text().left(edit()->cursorPosition()));
     }
+};
+
+// A multi-line box (the help window's contact line). Qt's own interface moves a text cursor to
+// every offset a reader names, and a flat review names offsets outside the text: each is a
+// warning on standard error ("QTextCursor::setPosition: Position '20' out of range"), Qt 6.4 to
+// 6.11. This one reads the box's plain text, its offsets those of its document, and answers an
+// offset outside the text as its nearest end. The box is never edited by a reader.
+class PlainTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit PlainTextAccessible(QPlainTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {
+        addControllingSignal(QStringLiteral("textChanged()"));
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return edit()->toPlainText();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.multiLine = true;
+        s.editable = !edit()->isReadOnly();
+        s.readOnly = edit()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        const QTextCursor cursor = edit()->textCursor();
+        *start = *end = 0;
+        if (index != 0 || !cursor.hasSelection()) return;
+        *start = cursor.selectionStart();
+        *end = cursor.selectionEnd();
+    }
+    int selectionCount() const override { return edit()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index != 0) return;
+        QTextCursor cursor = edit()->textCursor();
+        cursor.clearSelection();
+        edit()->setTextCursor(cursor);
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index != 0) return;
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(within(start));
+        cursor.setPosition(within(end), QTextCursor::KeepAnchor);
+        edit()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return edit()->textCursor().position(); }
+    void setCursorPosition(int position) override {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(within(position));
+        edit()->setTextCursor(cursor);
+    }
+    QString text(int start, int end) const override {
+        return edit()->toPlainText().mid(start, qMax(0, end - start));
+    }
+    int characterCount() const override { return int(edit()->toPlainText().size()); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        return QAccessibleTextInterface::textBeforeOffset(meant(offset), type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        return QAccessibleTextInterface::textAfterOffset(meant(offset), type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        offset = meant(offset);
+        const int length = characterCount();
+        if (offset == length && length > 0 && type != QAccessible::CharBoundary &&
+            type != QAccessible::NoBoundary)
+            offset = length - 1;
+        return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+    }
+    QRect characterRect(int offset) const override {
+        if (offset < 0 || offset > characterCount()) return {};
+        QTextCursor cursor(edit()->document());
+        cursor.setPosition(offset);
+        const QRect place = edit()->cursorRect(cursor);
+        const QString t = edit()->toPlainText();
+        const int width = offset < t.size() ? QFontMetrics(edit()->font()).horizontalAdvance(t.at(offset)) : 1;
+        return QRect(edit()->viewport()->mapToGlobal(place.topLeft()), QSize(width, place.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return edit()->cursorForPosition(edit()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int, int end) override { setCursorPosition(end); }
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(widget()); }
+    int within(int offset) const { return std::clamp(offset, 0, characterCount()); }
+    int meant(int offset) const { return offset == -2 ? cursorPosition() : within(offset); }
 };
 
 QAccessibleInterface* our_interface(const QString& class_name, QObject* object) {
@@ -454,6 +561,8 @@ QAccessibleInterface* our_interface(const QString& class_name, QObject* object) 
     if (is(QRadioButton::staticMetaObject))
         return new OptionAccessible(static_cast<QAbstractButton*>(widget));
     if (is(QLineEdit::staticMetaObject)) return new LineEditAccessible(static_cast<QLineEdit*>(widget));
+    if (is(QPlainTextEdit::staticMetaObject))
+        return new PlainTextAccessible(static_cast<QPlainTextEdit*>(widget));
     if (is(ShapeWidget::staticMetaObject)) return new PrintedOnAccessible(widget, QAccessible::Graphic);
     if (is(Surface::staticMetaObject)) return new PrintedOnAccessible(widget, QAccessible::Canvas);
     if (is(Notification::staticMetaObject)) return new QAccessibleWidget(widget, QAccessible::Notification);

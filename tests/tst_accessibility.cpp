@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -231,6 +232,45 @@ private slots:
             face->textAtOffset(int(text.size()), QAccessible::TextBoundaryType(boundary), &start, &end);
         QCOMPARE(got, expected);
         QCOMPARE(end, int(text.size()));
+    }
+
+    // A reader's flat review asks a box for its text, characters, their places and attributes at
+    // every offset up to the end, and beyond it: every box answers, and nothing is written on
+    // standard error (the help window's multi-line box holds a line end that Qt counts as one).
+    void every_text_call_is_answered_quietly_data() {
+        QTest::addColumn<const rt::Window*>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");  // given to the box first, unless empty
+        QTest::newRow("help contact line") << &rotovane::kForm2 << "Text1" << "";
+        QTest::newRow("headloss velocity") << &headloss::kForm1 << "Text1" << "";
+        QTest::newRow("headloss result, two words") << &headloss::kForm1 << "Text4" << "250.00 mmSS";
+        QTest::newRow("fourops operand, a sentence") << &fourops::kForm1 << "Text1" << "Bir. İki";
+    }
+    void every_text_call_is_answered_quietly() {
+        QFETCH(const rt::Window*, window);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        rt::Form& form = rt::start(*window);
+        if (!text.isEmpty()) form.set_text(box.toUtf8().constData(), text);
+        QWidget* widget = rt::control_of(form, box.toUtf8().constData());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QAccessibleTextInterface* face = QAccessible::queryAccessibleInterface(widget)->textInterface();
+        QVERIFY(face);
+        const int count = face->characterCount();
+        QVERIFY(count > 0);
+        for (int offset = -1; offset <= count + 1; ++offset) {
+            int start = 0, end = 0;
+            for (int type = QAccessible::CharBoundary; type <= QAccessible::NoBoundary; ++type) {
+                const auto boundary = QAccessible::TextBoundaryType(type);
+                (void)face->textAtOffset(offset, boundary, &start, &end);
+                (void)face->textBeforeOffset(offset, boundary, &start, &end);
+                (void)face->textAfterOffset(offset, boundary, &start, &end);
+            }
+            (void)face->characterRect(offset);
+            (void)face->attributes(offset, &start, &end);
+            (void)face->text(offset, count);
+        }
+        (void)face->offsetAtPoint(widget->mapToGlobal(widget->rect().bottomRight()));
     }
 
     // The discs are named by their numbers after a draw, the line by what it shows; Cls takes
