@@ -405,16 +405,20 @@ private slots:
         const QList<Utterance> said = desktop.speech().mid(from);
         qInfo("Orca said: %s", qPrintable(joined(said)));
         qsizetype at = 0;
+        qsizetype first_heard = -1;
         for (const QString& pattern : heard) {
             // FIXME: Orca 51 reads a message box's title and its focused button, not its text.
-            if (pattern == QLatin1String("Sıfıra bölme") && orca_version().first >= 51)
+            if (pattern == QStringLiteral("Sıfıra bölme") && orca_version().first >= 51)
                 QEXPECT_FAIL("", "Orca 51 reads no message box text", Continue);
             const Heard h = find_heard(said, QRegularExpression(pattern), at);
             QVERIFY2(h, qPrintable(pattern + QStringLiteral(" not heard in: ") + joined(said)));
             at = h.last + 1;
+            if (first_heard < 0) first_heard = h.first;
         }
+        // From what the keys were for on: Orca 51 ends no utterance with a full stop, and the
+        // words of the Tabs before would run into it.
         for (const QString& pattern : not_heard)
-            QVERIFY2(count_heard(said, pattern) == 0,
+            QVERIFY2(count_heard(said.mid(std::max<qsizetype>(first_heard, 0)), pattern) == 0,
                      qPrintable(pattern + QStringLiteral(" heard in: ") + joined(said)));
         if (QTest::currentDataTag() == QLatin1String("headloss: Tab through the boxes")) {
             // Each value once: the select-all of Tab is not told apart from the focus.
