@@ -199,8 +199,13 @@ private slots:
             QFile out(file);
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write("<?xml version=\"1.0\"?>\n");
+            // With a cache folder of its own: fontconfig neither writes into the system's nor
+            // trusts what is there for the folders named.
+            const QString cache = QStringLiteral("<cachedir>%1</cachedir></fontconfig>")
+                                      .arg(folder.filePath(QStringLiteral("cache")));
             out.write(QString(configuration)
                           .replace(QStringLiteral("@empty"), folder.filePath(QStringLiteral("empty")))
+                          .replace(QStringLiteral("</fontconfig>"), cache)
                           .toUtf8());
             out.close();
             qputenv("FONTCONFIG_FILE", file.toLocal8Bit());
