@@ -1019,7 +1019,9 @@ private:
     }
 
     // Under address-space limits from too small to enough, on an X server of its own: each run
-    // shows the window or ends with status 1 and the memory line; none ends by a signal.
+    // shows the window or ends with status 1 and the memory line; none ends by a signal. Without
+    // a bus the start takes about 106,000 KB with 8 MB stacks: from 115,000 KB (a margin for a
+    // busy machine) the check lets it start and the window shows.
     void memory_swept_under(const QString& program, bool resetting) {
         QFETCH(QString, title);
 #if defined(__SANITIZE_ADDRESS__)
@@ -1031,6 +1033,14 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // No bus: a session bus takes two more threads' stacks, and the check asks for them.
+        QTemporaryDir runtime_dir;
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_dir.path());
+        rlimit stack{};
+        const bool usual_stacks = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur == rlim_t(8) << 20;
+        constexpr int kWindowFrom = 115000;
         QStringList outcomes;
         for (const int kilobytes : {90000, 105000, 110000, 115000, 120000, 125000, 130000, 135000, 140000,
                                     150000, 170000, 200000}) {
@@ -1057,6 +1067,12 @@ private:
                 process.kill();
                 process.waitForFinished(5000);
                 continue;
+            }
+            if (usual_stacks && kilobytes >= kWindowFrom) {
+                process.kill();
+                process.waitForFinished(5000);
+                QFAIL(qPrintable(at + " KB: no window, where the start has room enough: " +
+                                 QString::fromLocal8Bit(process.readAllStandardError()).left(300)));
             }
             QVERIFY2(process.state() == QProcess::NotRunning,
                      qPrintable(at + " KB: neither a window nor an end"));
