@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "runtime/runtime.h"
@@ -20,13 +21,30 @@
 namespace rt {
 namespace {
 
-// What the start takes of the address space from main to the first window shown (Qt's platform
-// plugin and the display connection, fonts, the heap), beside the stacks of the threads running
-// by then (fontconfig's reading, the bus check, Qt's display reader and D-Bus thread). With one
-// heap, the window shows on Debian 12 under a limit of 105,000 KB, where the program holds
-// 77,500 KB at main: 28 MB. Twice that is asked for, for other builds and for the run after.
-constexpr unsigned long long kStartRoom = 24ull << 20;
-constexpr unsigned long long kStartThreads = 4;
+// What the start takes of the address space from main to the first window shown, beside what
+// the program holds at main (77,400 KB on Debian 12): the platform plugin and the display
+// connection, fonts, the heap, and the stacks of the threads alive at its peak (each as large as
+// the stack limit). Found on Debian 12 by sweeping ulimit -v in steps of 1,000 KB over a build
+// without this check (tools/memory-sweep -l, 5 to 10 runs a limit, X servers that reset and that
+// do not, other sweeps running beside): the lowest limit from which every run showed its window
+// was, for stacks of 4, 8 and 16 MB, 98,000, 106,000 and 122,000 KB without a session bus (12 MB
+// and two stacks), and 105,000, 122,000 and 155,000 KB with one (12 MB and four stacks). Just
+// below, runs end by a signal or without their platform plugin. 2 MB more are asked for: the
+// check refuses where the window may not come, and only a little above.
+constexpr unsigned long long kStartRoom = 14ull << 20;
+constexpr unsigned long long kStartThreads = 2;
+constexpr unsigned long long kBusThreads = 2;  // more, where a session bus may be used
+
+// Whether Qt may use a bus at the start: one is named, or the session's socket is there (as the
+// bus check finds them).
+bool may_use_a_bus() {
+    for (const char* variable : {"AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"})
+        if (const char* address = std::getenv(variable); address != nullptr && *address != '\0') return true;
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime_dir == nullptr || *runtime_dir == '\0') return false;
+    const std::string socket = std::string(runtime_dir) + "/bus";
+    return access(socket.c_str(), F_OK) == 0;
+}
 
 }  // namespace
 
@@ -187,7 +205,8 @@ bool room_to_start() {
     rlimit stack{};
     unsigned long long stack_size = 2ull << 20;
     if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) stack_size = stack.rlim_cur;
-    const unsigned long long needed = kStartRoom + kStartThreads * stack_size;
+    const unsigned long long threads = kStartThreads + (may_use_a_bus() ? kBusThreads : 0);
+    const unsigned long long needed = kStartRoom + threads * stack_size;
     return limit.rlim_cur > used && limit.rlim_cur - used >= needed;
 }
 

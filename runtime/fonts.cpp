@@ -5,9 +5,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QStringList>
+#include <QtGlobal>
+#include <optional>
 #include <system_error>
 
 #include "runtime/diagnostics.h"
+#include "runtime/settings_check.h"
 
 namespace rt {
 
@@ -46,16 +49,63 @@ bool has_face(const char* family) {
     return has;
 }
 
+// How many font folders and fonts fontconfig's current configuration has; nothing where it has
+// none loaded.
+struct FontsFound {
+    int folders = 0;
+    int fonts = 0;
+};
+
+std::optional<FontsFound> fonts_found() {
+    FcConfig* config = FcConfigGetCurrent();
+    if (config == nullptr) return std::nullopt;
+    FontsFound found;
+    if (FcStrList* folders = FcConfigGetFontDirs(config)) {
+        while (FcStrListNext(folders) != nullptr) ++found.folders;
+        FcStrListDone(folders);
+    }
+    if (const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem)) found.fonts = fonts->nfont;
+    return found;
+}
+
 }  // namespace
 
-void tell_missing_faces() {
+QString font_trouble() {
+    const std::optional<FontsFound> found = fonts_found();
+    if (!found) return {};  // nothing to say it is missing
+    if (found->fonts == 0) {
+        // No face at all: every text is boxes. Where the user's own setting chose the
+        // configuration, that is at fault, not a package.
+        QStringList chosen;
+        for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH"})
+            if (qEnvironmentVariableIsSet(variable))
+                chosen << QStringLiteral("%1=%2").arg(QLatin1String(variable),
+                                                      shown_value(qgetenv(variable)));
+        const QString configuration = chosen.isEmpty()
+                                          ? QStringLiteral("fontconfig yapılandırması")
+                                          : QStringLiteral("%1 ile seçilen fontconfig yapılandırması")
+                                                .arg(chosen.join(QStringLiteral(" ve ")));
+        QString why = found->folders == 0
+                          ? QStringLiteral("%1 hiçbir yazı yüzü klasörü göstermiyor").arg(configuration)
+                          : QStringLiteral("%1nın gösterdiği %2 klasörde yazı yüzü yok")
+                                .arg(configuration, QString::number(found->folders));
+        if (chosen.isEmpty() && found->folders > 0)
+            why += QStringLiteral(" (Debian paketi fonts-liberation2 yazı yüzlerini getirir)");
+        return QStringLiteral("hiçbir yazı yüzü bulunamadı: %1, yazılar gösterilemeyebilir.").arg(why);
+    }
     QStringList missing;
     for (const char* family : {"Liberation Sans", "Liberation Serif"})
         if (!has_face(family)) missing << QString::fromLatin1(family);
-    if (missing.isEmpty()) return;
-    say(QStringLiteral("%1 yazı yüzü bulunamadı (Debian paketi fonts-liberation2), yazılar başka bir "
-                       "yüzle ya da hiç gösterilemeyebilir.")
-            .arg(missing.join(QStringLiteral(" ve "))));
+    if (missing.isEmpty()) return {};
+    return QStringLiteral(
+               "%1 yazı yüzü bulunamadı (Debian paketi fonts-liberation2), yazılar başka bir "
+               "yüzle ya da hiç gösterilemeyebilir.")
+        .arg(missing.join(QStringLiteral(" ve ")));
+}
+
+void tell_missing_faces() {
+    const QString trouble = font_trouble();
+    if (!trouble.isEmpty()) say(trouble);
 }
 
 void FontconfigStart::start() {

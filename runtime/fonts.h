@@ -6,6 +6,7 @@
 // read off the main thread.
 
 #include <QFont>
+#include <QString>
 #include <thread>
 
 #include "runtime/window_table.h"
@@ -14,9 +15,13 @@ namespace rt {
 
 QFont make_font(const Font& font);
 
-// Says, in one line, when the free faces that the windows' texts are shown in are missing (the
-// texts then come in another face, or as boxes where there is none at all), with the Debian
-// package that brings them. Once fontconfig has read its configuration.
+// What keeps the windows' texts from their faces, in one line, or nothing: fontconfig finds no
+// face at all (every text boxes), named by its cause: the configuration the user's
+// FONTCONFIG_FILE or FONTCONFIG_PATH chose, else the system's without fonts; or it lacks the free
+// faces the texts are shown in (they then come in another face), with the Debian package that
+// brings them. Reads fontconfig's current configuration, loading it if need be.
+QString font_trouble();
+// Says font_trouble()'s line, if any. Once fontconfig has read its configuration.
 void tell_missing_faces();
 
 // Fontconfig reads its configuration (a few dozen XML files) the first time Qt asks it for a

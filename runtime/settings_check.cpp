@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/settings_check.h"
 
-#include <QByteArray>
-#include <QString>
+#include <QChar>
+#include <QList>
 #include <QtGlobal>
-#include <optional>
+#include <cstring>
 
 #include "runtime/diagnostics.h"
 
@@ -24,26 +24,150 @@ constexpr Range kRanges[] = {
     {"QT_SCALE_FACTOR", 0.5, 8, false},
     {"QT_FONT_DPI", 48, 768, true},
 };
+// A screen's factor, within the same bounds as the whole window's.
+constexpr const Range& kScreenRange = kRanges[0];
+constexpr char kScreenFactors[] = "QT_SCREEN_SCALE_FACTORS";
 
-std::optional<double> read(const QByteArray& value, bool whole) {
+QString bounds(const Range& range) {
+    return QString::number(range.lowest).replace(u'.', u',') + QStringLiteral(" ile ") +
+           QString::number(range.highest).replace(u'.', u',');
+}
+
+bool within(const Range& range, const QByteArray& value) {
     bool ok = false;
-    const double number = whole ? double(value.trimmed().toInt(&ok, 0)) : value.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return number;
+    const double number = range.whole ? double(value.trimmed().toInt(&ok, 0)) : value.toDouble(&ok);
+    return ok && number >= range.lowest && number <= range.highest;
+}
+
+// As Qt reads a screen's factor (a QString's number, blanks around it allowed).
+bool fine_screen_factor(const QString& factor) {
+    bool ok = false;
+    const double number = factor.toDouble(&ok);
+    return ok && number >= kScreenRange.lowest && number <= kScreenRange.highest;
+}
+
+SettingVerdict judge_screen_factors(const QByteArray& value) {
+    const QList<QByteArray> entries = value.split(';');
+    // As Qt reads an entry: the factor after its last '=', or the whole.
+    const auto fine = [](const QByteArray& entry) {
+        return fine_screen_factor(QString::fromLocal8Bit(entry.mid(entry.lastIndexOf('=') + 1)));
+    };
+    const auto blank = [](const QByteArray& entry) { return entry.trimmed().isEmpty(); };
+    const auto names_a_screen = [](const QByteArray& entry) { return entry.contains('='); };
+    SettingVerdict verdict;
+    QList<QByteArray> kept;
+    bool any_fine = false;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QByteArray& entry = entries[i];
+        if (blank(entry) || fine(entry)) {
+            any_fine = any_fine || !blank(entry);
+            kept << entry;
+            continue;
+        }
+        // Qt gives the n-th factor it reads to the n-th screen, a named one counted too.
+        bool placed_after = false;
+        for (qsizetype j = i + 1; j < entries.size() && !placed_after; ++j)
+            placed_after = !names_a_screen(entries[j]) && !blank(entries[j]) && fine(entries[j]);
+        const QString shown =
+            entries.size() == 1
+                ? QStringLiteral("%1=%2").arg(QLatin1String(kScreenFactors), shown_value(entry))
+                : QStringLiteral("%1 içindeki %2").arg(QLatin1String(kScreenFactors), shown_value(entry));
+        const QString outcome =
+            placed_after ? QStringLiteral("o ekran için 1 alındı") : QStringLiteral("yok sayıldı");
+        verdict.lines << QStringLiteral("%1 kullanılamaz (ekran ölçeği %2 arasında bir sayı olmalı), %3.")
+                             .arg(shown, bounds(kScreenRange), outcome);
+        if (placed_after)
+            kept << (names_a_screen(entry) ? entry.left(entry.lastIndexOf('=') + 1) : QByteArray()) + '1';
+    }
+    if (verdict.lines.isEmpty())
+        verdict.value = value;
+    else if (any_fine)
+        verdict.value = kept.join(';');
+    return verdict;
+}
+
+// How a character that is not shown as it is is written instead.
+QString escaped(char32_t code) {
+    if (code < 0x100) return QStringLiteral("\\x%1").arg(uint(code), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("\\u%1").arg(uint(code), 4, 16, QLatin1Char('0'));
+}
+
+// Whether a terminal shows the character as a character: not a control (C0, DEL, C1), not a
+// mark that turns the text's direction or hides (format characters), not a line separator.
+bool shows_as_is(char32_t code) {
+    if (code < 0x20 || (code >= 0x7f && code < 0xa0) || code == u'\\') return false;
+    const QChar::Category category = QChar::category(code);
+    return category != QChar::Other_Format && category != QChar::Separator_Line &&
+           category != QChar::Separator_Paragraph && category != QChar::Other_Surrogate &&
+           category != QChar::Other_NotAssigned && category != QChar::Other_PrivateUse;
+}
+
+// The length of the UTF-8 sequence that starts at byte i, 0 where none does (a lone byte).
+qsizetype sequence_length(const QByteArray& bytes, qsizetype i) {
+    const auto byte = [&](qsizetype at) { return uchar(bytes[at]); };
+    const uchar lead = byte(i);
+    const qsizetype length = lead < 0x80                    ? 1
+                             : lead >= 0xc2 && lead <= 0xdf ? 2
+                             : lead >= 0xe0 && lead <= 0xef ? 3
+                             : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                            : 0;
+    if (length == 0 || i + length > bytes.size()) return 0;
+    for (qsizetype k = 1; k < length; ++k)
+        if ((byte(i + k) & 0xc0) != 0x80) return 0;
+    return length;
 }
 
 }  // namespace
 
-void refuse_odd_display_settings() {
+QString shown_value(const QByteArray& value) {
+    constexpr qsizetype kMostShown = 60;  // characters written, escapes counted
+    QString shown;
+    for (qsizetype i = 0; i < value.size();) {
+        if (shown.size() >= kMostShown) return shown + QStringLiteral("…");
+        const qsizetype length = sequence_length(value, i);
+        const QString character = length > 0 ? QString::fromUtf8(value.mid(i, length)) : QString();
+        // Overlong forms and surrogates come back as the replacement character.
+        const bool decoded = !character.isEmpty() && (!character.contains(QChar::ReplacementCharacter) ||
+                                                      value.mid(i, length) == "\xef\xbf\xbd");
+        const char32_t code = decoded ? character.toUcs4().value(0) : 0;
+        if (!decoded) {
+            shown += escaped(uchar(value[i]));
+            ++i;
+            continue;
+        }
+        if (code == u'\\')
+            shown += QStringLiteral("\\\\");
+        else if (shows_as_is(code))
+            shown += character;
+        else
+            shown += escaped(code);
+        i += length;
+    }
+    return shown;
+}
+
+SettingVerdict judge_display_setting(const char* variable, const QByteArray& value) {
+    if (std::strcmp(variable, kScreenFactors) == 0) return judge_screen_factors(value);
     for (const Range& range : kRanges) {
-        if (!qEnvironmentVariableIsSet(range.variable)) continue;
-        const QByteArray value = qgetenv(range.variable);
-        const std::optional<double> number = read(value, range.whole);
-        if (number && *number >= range.lowest && *number <= range.highest) continue;
-        qunsetenv(range.variable);
-        say(QStringLiteral("%1=%2 kullanılamaz (%3 ile %4 arasında bir sayı olmalı), yok sayıldı.")
-                .arg(QLatin1String(range.variable), QString::fromLocal8Bit(value),
-                     QString::number(range.lowest).replace(u'.', u','), QString::number(range.highest)));
+        if (std::strcmp(variable, range.variable) != 0) continue;
+        if (within(range, value)) return {value, {}};
+        return {std::nullopt,
+                {QStringLiteral("%1=%2 kullanılamaz (%3 arasında bir sayı olmalı), yok sayıldı.")
+                     .arg(QLatin1String(range.variable), shown_value(value), bounds(range))}};
+    }
+    return {value, {}};
+}
+
+void refuse_odd_display_settings() {
+    for (const char* variable : {kRanges[0].variable, kRanges[1].variable, kScreenFactors}) {
+        if (!qEnvironmentVariableIsSet(variable)) continue;
+        const QByteArray value = qgetenv(variable);
+        const SettingVerdict verdict = judge_display_setting(variable, value);
+        if (!verdict.value)
+            qunsetenv(variable);
+        else if (*verdict.value != value)
+            qputenv(variable, *verdict.value);
+        for (const QString& line : verdict.lines) say(line);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -733,9 +734,48 @@ private slots:
         QTest::newRow("QT_FONT_DPI=100000: rotovane")
             << odd << "rotovane"
             << "^Form1$" << QStringList{"env QT_FONT_DPI=100000", endings[0].end};
+        // "says TEXT": a line of the program's holds it (one "says" a line, in their order).
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=100: headloss")
+            << odd << "headloss"
+            << "headloss Hesab"
+            << QStringList{"env QT_SCREEN_SCALE_FACTORS=100", "says QT_SCREEN_SCALE_FACTORS=100 kullanılamaz",
+                           endings[1].end};
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=0.01: fourops")
+            << odd << "fourops"
+            << "^Form1$"
+            << QStringList{"env QT_SCREEN_SCALE_FACTORS=0.01",
+                           "says QT_SCREEN_SCALE_FACTORS=0.01 kullanılamaz", endings[3].end};
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS, a list with one wrong: rotovane")
+            << odd << "rotovane"
+            << "^Form1$"
+            << QStringList{"env QT_SCREEN_SCALE_FACTORS=1;100",
+                           "says QT_SCREEN_SCALE_FACTORS içindeki 100 kullanılamaz", endings[0].end};
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS, screen=value: Vedovez")
+            << odd << "Vedovez"
+            << "SAYISAL LOTO"
+            << QStringList{"env QT_SCREEN_SCALE_FACTORS=screen=100",
+                           "says QT_SCREEN_SCALE_FACTORS=screen=100 kullanılamaz", endings[2].end};
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS, garbage and two wrong: headloss")
+            << odd << "headloss"
+            << "headloss Hesab"
+            << QStringList{"env QT_SCREEN_SCALE_FACTORS=abc;0;-2", "says içindeki abc kullanılamaz",
+                           "says içindeki 0 kullanılamaz", "says içindeki -2 kullanılamaz", endings[1].end};
+        QTest::newRow("QT_SCALE_FACTOR with an escape sequence, shown escaped: fourops")
+            << odd << "fourops"
+            << "^Form1$"
+            << QStringList{"env QT_SCALE_FACTOR=\x1b[2J\x1b[31m2",
+                           "says QT_SCALE_FACTOR=\\x1b[2J\\x1b[31m2 kullanılamaz", endings[3].end};
         QTest::newRow("no font at all: fourops")
             << odd << "fourops"
-            << "^Form1$" << QStringList{"env FONTCONFIG_FILE=@empty", endings[3].end};
+            << "^Form1$"
+            << QStringList{"env FONTCONFIG_FILE=@empty",
+                           "says fonts.conf ile seçilen fontconfig yapılandırması hiçbir", endings[3].end};
+        QTest::newRow("an empty FONTCONFIG_FILE: headloss")
+            << odd << "headloss"
+            << "headloss Hesab"
+            << QStringList{"env FONTCONFIG_FILE=",
+                           "says FONTCONFIG_FILE= ile seçilen fontconfig yapılandırması hiçbir",
+                           endings[1].end};
     }
     void a_failing_desktop_ends_or_goes_on() {
         QFETCH(Failure, failure);
@@ -979,7 +1019,9 @@ private:
     }
 
     // Under address-space limits from too small to enough, on an X server of its own: each run
-    // shows the window or ends with status 1 and the memory line; none ends by a signal.
+    // shows the window or ends with status 1 and the memory line; none ends by a signal. Without
+    // a bus the start takes about 106,000 KB with 8 MB stacks: from 115,000 KB (a margin for a
+    // busy machine) the check lets it start and the window shows.
     void memory_swept_under(const QString& program, bool resetting) {
         QFETCH(QString, title);
 #if defined(__SANITIZE_ADDRESS__)
@@ -991,6 +1033,14 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // No bus: a session bus takes two more threads' stacks, and the check asks for them.
+        QTemporaryDir runtime_dir;
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_dir.path());
+        rlimit stack{};
+        const bool usual_stacks = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur == rlim_t(8) << 20;
+        constexpr int kWindowFrom = 115000;
         QStringList outcomes;
         for (const int kilobytes : {90000, 105000, 110000, 115000, 120000, 125000, 130000, 135000, 140000,
                                     150000, 170000, 200000}) {
@@ -1017,6 +1067,12 @@ private:
                 process.kill();
                 process.waitForFinished(5000);
                 continue;
+            }
+            if (usual_stacks && kilobytes >= kWindowFrom) {
+                process.kill();
+                process.waitForFinished(5000);
+                QFAIL(qPrintable(at + " KB: no window, where the start has room enough: " +
+                                 QString::fromLocal8Bit(process.readAllStandardError()).left(300)));
             }
             QVERIFY2(process.state() == QProcess::NotRunning,
                      qPrintable(at + " KB: neither a window nor an end"));
@@ -1053,7 +1109,12 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QStringList rest;
         QString setting;
+        QStringList said;
         for (const QString& action : actions) {
+            if (action.startsWith(QLatin1String("says "))) {
+                said << action.mid(5);
+                continue;
+            }
             if (!action.startsWith(QLatin1String("env "))) {
                 rest << action;
                 continue;
@@ -1063,6 +1124,7 @@ private:
             const QString value = pair.section(u'=', 1);
             env.insert(setting, value == QLatin1String("@empty") ? empty : value);
         }
+        if (said.isEmpty()) said << setting + u'=';
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(PROGRAMS_DIR "/") + program, {});
@@ -1083,11 +1145,17 @@ private:
         QStringList ours;
         for (const QString& line : QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n'))
             if (line.startsWith(program + QStringLiteral(": "))) ours << line;
-        QCOMPARE(ours.size(), 1);
-        const QString named = setting == QLatin1String("FONTCONFIG_FILE")
-                                  ? QStringLiteral("fonts-liberation2")
-                                  : setting + u'=';
-        QVERIFY2(ours.first().contains(named), qPrintable(ours.first()));
+        QCOMPARE(ours.size(), said.size());
+        for (qsizetype i = 0; i < said.size(); ++i) {
+            QVERIFY2(ours[i].contains(said[i]), qPrintable(ours[i]));
+            // Nothing of the value reaches the terminal as a control character.
+            QVERIFY2(
+                std::none_of(ours[i].cbegin(), ours[i].cend(), [](QChar c) { return c.unicode() < 0x20; }),
+                qPrintable(ours[i]));
+            // An empty configuration is the setting's fault, not a package's.
+            if (setting == QLatin1String("FONTCONFIG_FILE"))
+                QVERIFY2(!ours[i].contains(QLatin1String("fonts-liberation2")), qPrintable(ours[i]));
+        }
     }
 
     // Under an address-space limit too small to start, the program ends within 5 s, status 1,
