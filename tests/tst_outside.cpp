@@ -1020,8 +1020,9 @@ private:
 
     // Under address-space limits from too small to enough, on an X server of its own: each run
     // shows the window or ends with status 1 and the memory line; none ends by a signal. Without
-    // a bus the start takes about 106,000 KB with 8 MB stacks: from 115,000 KB (a margin for a
-    // busy machine) the check lets it start and the window shows.
+    // a bus the start takes about 106,000 KB with 8 MB stacks on Debian 12, and 115,000 KB on
+    // Debian unstable (Qt 6.11 maps more): from 125,000 KB (a margin for those and for a busy
+    // machine) the check lets it start and the window shows.
     void memory_swept_under(const QString& program, bool resetting) {
         QFETCH(QString, title);
 #if defined(__SANITIZE_ADDRESS__)
@@ -1040,7 +1041,7 @@ private:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_dir.path());
         rlimit stack{};
         const bool usual_stacks = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur == rlim_t(8) << 20;
-        constexpr int kWindowFrom = 115000;
+        constexpr int kWindowFrom = 125000;
         QStringList outcomes;
         for (const int kilobytes : {90000, 105000, 110000, 115000, 120000, 125000, 130000, 135000, 140000,
                                     150000, 170000, 200000}) {
