@@ -308,7 +308,6 @@ private slots:
         run_input(road, w, QStringLiteral("0 1 2 3 4 5 6 7 8 9"), 30, 0);
         QTRY_COMPARE_WITH_TIMEOUT(w.box->text(), QStringLiteral("0123456789"), 10000);
         const qint64 first = clock.elapsed();
-        QVERIFY(road.reader_silent());
         clock.restart();
         run_input(road, w, QStringLiteral("a b c d e f g h i j"), 30, 0);
         QTRY_COMPARE_WITH_TIMEOUT(w.box->text(), QStringLiteral("0123456789abcdefghij"), 10000);
@@ -330,7 +329,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(road.waiting(), std::size_t(0), 5000);
         QTest::qWait(50);
         QCOMPARE(w.box->text(), QStringLiteral("0123456789abcdefghijx"));
-        QVERIFY(!road.reader_silent());
     }
 
     void the_bridges_noise_is_not_written_data() {

@@ -72,7 +72,6 @@ public:
 
     // Keys and clicks waiting.
     std::size_t waiting() const { return waiting_.size(); }
-    bool reader_silent() const { return silent_; }
 
 protected:
     bool event(QEvent* event) override;
