@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -19,6 +20,7 @@
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -119,16 +121,13 @@ class FakeRegistry : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.a11y.atspi.DeviceEventController")
 
 public:
-    explicit FakeRegistry(const QString& address)
-        : bus_(QDBusConnection::connectToBus(address, QStringLiteral("fake-registry"))) {
-        bus_.registerService(QStringLiteral("org.a11y.atspi.Registry"));
+    // On the registry's connection, which holds its name for the whole test.
+    FakeRegistry() : bus_(QStringLiteral("fake-registry")) {
         bus_.registerObject(QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"), this,
                             QDBusConnection::ExportAllSlots);
     }
     ~FakeRegistry() override {
         bus_.unregisterObject(QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"));
-        bus_.unregisterService(QStringLiteral("org.a11y.atspi.Registry"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-registry"));
     }
 
     QStringList seen;  // "+a/10": pressed or released, the key, its modifiers in hex
@@ -151,6 +150,63 @@ public slots:
 
 private:
     QDBusConnection bus_;
+};
+
+// An event a screen reader listens for, as the registry lists them: (ss), its bus name and the
+// event's.
+struct EventListener {
+    QString bus;
+    QString event;
+};
+
+QDBusArgument& operator<<(QDBusArgument& out, const EventListener& listener) {
+    out.beginStructure();
+    out << listener.bus << listener.event;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, EventListener& listener) {
+    in.beginStructure();
+    in >> listener.bus >> listener.event;
+    in.endStructure();
+    return in;
+}
+
+// The registry's list of the events a reader listens for: Qt's bridge hands keys on only
+// while there are some.
+class RegistryEvents : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.atspi.Registry")
+
+public slots:
+    QList<EventListener> GetRegisteredEvents() {
+        return {{QStringLiteral(":1.1"), QStringLiteral("object:state-changed:focused")}};
+    }
+};
+
+// The desktop's accessibility bus service on the session bus, as it is while a screen reader
+// runs: it gives the accessibility bus's address (the same bus here) and says a reader listens.
+class A11yBusService : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+
+public:
+    explicit A11yBusService(QObject* object) : QDBusAbstractAdaptor(object) {}
+
+public slots:
+    QString GetAddress() { return private_bus->address; }
+};
+
+class A11yStatus : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Status")
+    Q_PROPERTY(bool ScreenReaderEnabled READ enabled)
+    Q_PROPERTY(bool IsEnabled READ enabled)
+
+public:
+    explicit A11yStatus(QObject* object) : QDBusAbstractAdaptor(object) {}
+    bool enabled() const { return true; }
 };
 
 // A window with a box and the button that reads it, as a program's are.
@@ -229,11 +285,40 @@ QString figure(qint64 ms) { return QString::number(double(ms) / 1000, 'f', 2) + 
 class KeyRoadTest : public QObject {
     Q_OBJECT
 
+    QThread a11y_bus_thread_;
+    // The accessibility bus service's object and the registry's list of events, ended on their
+    // thread as it finishes.
+    QObject* a11y_bus_ = new QObject;
+    RegistryEvents* registry_events_ = new RegistryEvents;
+
+public:
+    ~KeyRoadTest() override {
+        a11y_bus_->deleteLater();
+        registry_events_->deleteLater();
+        a11y_bus_thread_.quit();
+        a11y_bus_thread_.wait();
+    }
+
 private slots:
     void initTestCase() {
         if (private_bus->address.isEmpty()) QSKIP("dbus-daemon did not start (package dbus)");
         qDBusRegisterMetaType<rt::ReaderKey>();
         QVERIFY(program_bus().isConnected());
+        QDBusConnection desktop = QDBusConnection::connectToBus(private_bus->address, QStringLiteral("desktop"));
+        // On a thread of its own: Qt's bridge asks it while it waits, on the main thread.
+        new A11yBusService(a11y_bus_);
+        new A11yStatus(a11y_bus_);
+        a11y_bus_->moveToThread(&a11y_bus_thread_);
+        registry_events_->moveToThread(&a11y_bus_thread_);
+        a11y_bus_thread_.start();
+        qDBusRegisterMetaType<EventListener>();
+        qDBusRegisterMetaType<QList<EventListener>>();
+        QDBusConnection registry = QDBusConnection::connectToBus(private_bus->address, QStringLiteral("fake-registry"));
+        QVERIFY(registry.registerObject(QStringLiteral("/org/a11y/atspi/registry"), registry_events_,
+                                        QDBusConnection::ExportAllSlots));
+        QVERIFY(registry.registerService(QStringLiteral("org.a11y.atspi.Registry")));
+        QVERIFY(desktop.registerObject(QStringLiteral("/org/a11y/bus"), a11y_bus_, QDBusConnection::ExportAdaptors));
+        QVERIFY(desktop.registerService(QStringLiteral("org.a11y.Bus")));
     }
 
     void the_reader_hears_every_key_and_the_program_gets_them_in_order_data() {
@@ -278,7 +363,7 @@ private slots:
         QFETCH(QString, registry);
         QFETCH(QString, typed);
         QFETCH(QString, clicks);
-        FakeRegistry reader(private_bus->address);
+        FakeRegistry reader;
         reader.delays.clear();
         for (const QString& d : delays.split(u' ')) reader.delays << d.toInt();
         reader.kept = kept.split(u' ', Qt::SkipEmptyParts);
@@ -297,7 +382,7 @@ private slots:
     // A frozen registry: the first key waits the whole bound, the keys typed meanwhile with it;
     // after it, each key waits only briefly, until the registry answers a key in time again.
     void a_silent_reader_holds_typing_briefly() {
-        FakeRegistry reader(private_bus->address);
+        FakeRegistry reader;
         reader.frozen = true;
         const rt::ReaderTimes times;
         rt::KeyForwarding road([] { return std::optional(program_bus()); }, true, times);
@@ -365,7 +450,7 @@ private slots:
     void what_the_key_path_takes_from_qt_holds() {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("Qt's screen-reader bridge runs on X11 and Wayland only");
-        FakeRegistry reader(private_bus->address);
+        FakeRegistry reader;
         Window w;
         QVERIFY(w.show());
         QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "Qt's bridge did not start on the test's bus", 5000);
@@ -379,14 +464,15 @@ private slots:
         // A key from the display reaches the registry from the bridge (nothing of ours in this
         // test's notify); a copy sent by the program does not.
         QTest::keyClick(w.handle(), Qt::Key_A);
-        QTRY_VERIFY2_WITH_TIMEOUT(!reader.seen.isEmpty(), "Qt's bridge no longer hands keys to the registry", 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(reader.seen.size() == 2, "Qt's bridge no longer hands keys to the registry", 5000);
+        QTRY_COMPARE(w.box->text(), QStringLiteral("a"));
         reader.seen.clear();
         QKeyEvent copy(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
         QCoreApplication::sendEvent(w.handle(), &copy);
         QTest::qWait(300);
-        QVERIFY2(reader.seen.isEmpty(),
+        QVERIFY2(reader.seen.isEmpty(), qPrintable(reader.seen.join(u' ') + QStringLiteral(": ") +
                  "Qt's bridge hands the registry keys the program sends itself: the keys the reader let "
-                 "through would be asked about twice");
+                 "through would be asked about twice"));
         QCOMPARE(w.box->text(), QStringLiteral("ab"));
     }
 };
@@ -395,9 +481,9 @@ int main(int argc, char** argv) {
     const PrivateBus bus;
     private_bus = &bus;
     if (!bus.address.isEmpty()) {
-        // Before the application object: the bridge reads it as it starts.
+        // Before the application object: the bridge finds the accessibility bus through it.
         ::setenv("DBUS_SESSION_BUS_ADDRESS", qPrintable(bus.address), 1);
-        ::setenv("AT_SPI_BUS_ADDRESS", qPrintable(bus.address), 1);
+        ::unsetenv("AT_SPI_BUS_ADDRESS");
     }
     QApplication app(argc, argv);
     KeyRoadTest test;
