@@ -526,15 +526,21 @@ QPointer<QObject>* told_focus() {
 
 KeyForwarding& reader_keys() {
     ReaderParts& r = reader();
-    if (r.keys.isNull())
-        r.keys = new KeyForwarding(reader_bus_of_the_bridge, QGuiApplication::platformName() == QLatin1String("xcb"),
-                                   ReaderTimes{}, QCoreApplication::instance());
+    if (r.keys.isNull()) {
+        // Given its parent once it is known here: the parent is told through the notify that
+        // comes back here.
+        r.keys = new KeyForwarding(reader_bus_of_the_bridge, QGuiApplication::platformName() == QLatin1String("xcb"));
+        r.keys->setParent(QCoreApplication::instance());
+    }
     return *r.keys;
 }
 
 }  // namespace
 
-bool hand_key_to_reader(QObject* receiver, QEvent* event) { return reader_keys().take(receiver, event); }
+bool hand_key_to_reader(QObject* receiver, QEvent* event) {
+    if (!event->spontaneous()) return false;  // only what the display sends; most events are not
+    return reader_keys().take(receiver, event);
+}
 
 void install_accessibility() {
     install_bridge_message_filter();
