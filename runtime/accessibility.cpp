@@ -529,7 +529,8 @@ KeyForwarding& reader_keys() {
     if (r.keys.isNull()) {
         // Given its parent once it is known here: the parent is told through the notify that
         // comes back here.
-        r.keys = new KeyForwarding(reader_bus_of_the_bridge, QGuiApplication::platformName() == QLatin1String("xcb"));
+        r.keys = new KeyForwarding(reader_bus_of_the_bridge,
+                                   QGuiApplication::platformName() == QLatin1String("xcb"));
         r.keys->setParent(QCoreApplication::instance());
     }
     return *r.keys;

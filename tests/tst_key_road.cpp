@@ -5,6 +5,10 @@
 // order, however late the registry answers or whether it answers at all; the filter of Qt's
 // bridge's messages; and what the key path takes from Qt's inside.
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDBusAbstractAdaptor>
@@ -25,12 +29,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "runtime/desktop/bridge_messages.h"
 #include "runtime/desktop/key_forwarding.h"
@@ -61,7 +62,8 @@ public:
         }
         if (FILE* from = ::fdopen(out[0], "r")) {
             char line[1024];
-            if (std::fgets(line, sizeof line, from) != nullptr) address = QString::fromLocal8Bit(line).trimmed();
+            if (std::fgets(line, sizeof line, from) != nullptr)
+                address = QString::fromLocal8Bit(line).trimmed();
             std::fclose(from);
         }
     }
@@ -102,8 +104,10 @@ std::optional<KeyName> key_named(const QString& name) {
         if (k.name == name) return k;
     if (name.size() != 1) return std::nullopt;
     const QChar c = name.at(0);
-    if (c >= u'0' && c <= u'9') return KeyName{name, Qt::Key(Qt::Key_0 + (c.unicode() - u'0')), c.unicode(), name, {}};
-    if (c >= u'a' && c <= u'z') return KeyName{name, Qt::Key(Qt::Key_A + (c.unicode() - u'a')), c.unicode(), name, {}};
+    if (c >= u'0' && c <= u'9')
+        return KeyName{name, Qt::Key(Qt::Key_0 + (c.unicode() - u'0')), c.unicode(), name, {}};
+    if (c >= u'a' && c <= u'z')
+        return KeyName{name, Qt::Key(Qt::Key_A + (c.unicode() - u'a')), c.unicode(), name, {}};
     return std::nullopt;
 }
 
@@ -138,7 +142,10 @@ public:
 public slots:
     bool NotifyListenersSync(const rt::ReaderKey& key, const QDBusMessage& message) {
         const QString name = name_of_keysym(key.id);
-        seen << QStringLiteral("%1%2/%3").arg(QChar(key.type == 0 ? u'+' : u'-')).arg(name).arg(key.modifiers, 0, 16);
+        seen << QStringLiteral("%1%2/%3")
+                    .arg(QChar(key.type == 0 ? u'+' : u'-'))
+                    .arg(name)
+                    .arg(key.modifiers, 0, 16);
         message.setDelayedReply(true);
         if (frozen) return false;
         const int delay = delays.at(std::min<qsizetype>(seen.size() - 1, delays.size() - 1));
@@ -234,7 +241,8 @@ struct Window {
 
 // Input as the display sends it to the window, handed to the forwarding as the application's
 // notify would.
-void type(rt::KeyForwarding& road, Window& w, const KeyName& key, quint32 native, Qt::KeyboardModifiers held) {
+void type(rt::KeyForwarding& road, Window& w, const KeyName& key, quint32 native,
+          Qt::KeyboardModifiers held) {
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent event(type, key.key, key.modifiers | held, 0, key.keysym, native, key.text);
         if (!road.hand(w.handle(), event)) QCoreApplication::sendEvent(w.handle(), &event);
@@ -304,7 +312,8 @@ private slots:
         if (private_bus->address.isEmpty()) QSKIP("dbus-daemon did not start (package dbus)");
         qDBusRegisterMetaType<rt::ReaderKey>();
         QVERIFY(program_bus().isConnected());
-        QDBusConnection desktop = QDBusConnection::connectToBus(private_bus->address, QStringLiteral("desktop"));
+        QDBusConnection desktop =
+            QDBusConnection::connectToBus(private_bus->address, QStringLiteral("desktop"));
         // On a thread of its own: Qt's bridge asks it while it waits, on the main thread.
         new A11yBusService(a11y_bus_);
         new A11yStatus(a11y_bus_);
@@ -313,11 +322,13 @@ private slots:
         a11y_bus_thread_.start();
         qDBusRegisterMetaType<EventListener>();
         qDBusRegisterMetaType<QList<EventListener>>();
-        QDBusConnection registry = QDBusConnection::connectToBus(private_bus->address, QStringLiteral("fake-registry"));
+        QDBusConnection registry =
+            QDBusConnection::connectToBus(private_bus->address, QStringLiteral("fake-registry"));
         QVERIFY(registry.registerObject(QStringLiteral("/org/a11y/atspi/registry"), registry_events_,
                                         QDBusConnection::ExportAllSlots));
         QVERIFY(registry.registerService(QStringLiteral("org.a11y.atspi.Registry")));
-        QVERIFY(desktop.registerObject(QStringLiteral("/org/a11y/bus"), a11y_bus_, QDBusConnection::ExportAdaptors));
+        QVERIFY(desktop.registerObject(QStringLiteral("/org/a11y/bus"), a11y_bus_,
+                                       QDBusConnection::ExportAdaptors));
         QVERIFY(desktop.registerService(QStringLiteral("org.a11y.Bus")));
     }
 
@@ -332,6 +343,7 @@ private slots:
         QTest::addColumn<QString>("typed");     // what the box holds after
         QTest::addColumn<QString>("clicks");    // what the box held at each click
 
+        // clang-format off
         QTest::newRow("keys and their releases reach the registry in order")
             << "" << "a b c" << 0 << 0 << "0" << "" << "+a/0 -a/0 +b/0 -b/0 +c/0 -c/0" << "abc" << "";
         QTest::newRow("answers in reverse order: the keys still come in the order typed")
@@ -352,6 +364,7 @@ private slots:
             << "" << "5 click 6 click" << 30 << 0 << "300" << "" << "" << "5" << "5|5";
         QTest::newRow("answered late, the last first: a click after them waits for all")
             << "" << "1 2 click" << 0 << 0 << "400 300 200 100" << "" << "" << "12" << "12";
+        // clang-format on
     }
     void the_reader_hears_every_key_and_the_program_gets_them_in_order() {
         QFETCH(QString, box);
@@ -397,10 +410,11 @@ private slots:
         run_input(road, w, QStringLiteral("a b c d e f g h i j"), 30, 0);
         QTRY_COMPARE_WITH_TIMEOUT(w.box->text(), QStringLiteral("0123456789abcdefghij"), 10000);
         const qint64 then = clock.elapsed();
-        qInfo("Registry frozen, ten keys 30 ms apart: all in the box %s after the first; ten more "
-              "after that: %s (bounds %lld ms, then %lld ms a key)",
-              qPrintable(figure(first)), qPrintable(figure(then)), qlonglong(times.answer.count()),
-              qlonglong(times.after_silence.count()));
+        qInfo(
+            "Registry frozen, ten keys 30 ms apart: all in the box %s after the first; ten more "
+            "after that: %s (bounds %lld ms, then %lld ms a key)",
+            qPrintable(figure(first)), qPrintable(figure(then)), qlonglong(times.answer.count()),
+            qlonglong(times.after_silence.count()));
         QCOMPARE(reader.seen.size(), 40);  // all told, presses and releases
         // Nothing waits the whole bound twice: the first ten within it and a little, the next
         // ten far sooner than a bound each (0.3 s of typing and their brief waits).
@@ -422,10 +436,14 @@ private slots:
         QTest::addColumn<bool>("written");
         const char* bridge = "qt.accessibility.atspi";
         QTest::newRow("an object gone") << bridge << "Could not find accessible on path /x" << false;
-        QTest::newRow("an event this Qt does not know") << bridge << "Subscription string not handled: x" << false;
-        QTest::newRow("a text event of no text") << bridge << "Received text event for invalid interface" << false;
-        QTest::newRow("any other of the bridge's warnings") << bridge << "Accessibility DBus not found" << true;
-        QTest::newRow("the same words from elsewhere") << "qt.other" << "Could not find accessible on path /x" << true;
+        QTest::newRow("an event this Qt does not know")
+            << bridge << "Subscription string not handled: x" << false;
+        QTest::newRow("a text event of no text")
+            << bridge << "Received text event for invalid interface" << false;
+        QTest::newRow("any other of the bridge's warnings")
+            << bridge << "Accessibility DBus not found" << true;
+        QTest::newRow("the same words from elsewhere") << "qt.other"
+                                                       << "Could not find accessible on path /x" << true;
     }
     void the_bridges_noise_is_not_written() {
         QFETCH(QString, category);
@@ -453,26 +471,33 @@ private slots:
         FakeRegistry reader;
         Window w;
         QVERIFY(w.show());
-        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "Qt's bridge did not start on the test's bus", 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "Qt's bridge did not start on the test's bus",
+                                  5000);
         const std::optional<QDBusConnection> bridge = rt::reader_bus_of_the_bridge();
         QVERIFY2(bridge.has_value(),
                  "Qt's bridge no longer names its accessibility bus connection \"a11y\": the program's "
                  "keys go back to Qt's own 100 ms path. Find the new name in qtbase's "
                  "src/gui/accessible/linux/dbusconnection.cpp and use it from this Qt on.");
-        QVERIFY2(QDBusConnection(QStringLiteral("fake-registry")).interface()->isServiceRegistered(bridge->baseService()).value(),
+        QVERIFY2(QDBusConnection(QStringLiteral("fake-registry"))
+                     .interface()
+                     ->isServiceRegistered(bridge->baseService())
+                     .value(),
                  "the connection named \"a11y\" is not the bridge's connection to the accessibility bus");
         // A key from the display reaches the registry from the bridge (nothing of ours in this
         // test's notify); a copy sent by the program does not.
         QTest::keyClick(w.handle(), Qt::Key_A);
-        QTRY_VERIFY2_WITH_TIMEOUT(reader.seen.size() == 2, "Qt's bridge no longer hands keys to the registry", 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(reader.seen.size() == 2, "Qt's bridge no longer hands keys to the registry",
+                                  5000);
         QTRY_COMPARE(w.box->text(), QStringLiteral("a"));
         reader.seen.clear();
         QKeyEvent copy(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
         QCoreApplication::sendEvent(w.handle(), &copy);
         QTest::qWait(300);
-        QVERIFY2(reader.seen.isEmpty(), qPrintable(reader.seen.join(u' ') + QStringLiteral(": ") +
-                 "Qt's bridge hands the registry keys the program sends itself: the keys the reader let "
-                 "through would be asked about twice"));
+        QVERIFY2(reader.seen.isEmpty(),
+                 qPrintable(
+                     reader.seen.join(u' ') + QStringLiteral(": ") +
+                     "Qt's bridge hands the registry keys the program sends itself: the keys the reader let "
+                     "through would be asked about twice"));
         QCOMPARE(w.box->text(), QStringLiteral("ab"));
     }
 };

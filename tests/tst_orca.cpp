@@ -568,7 +568,8 @@ private slots:
         // To the velocity, keypad 2 <decimal> 5; to ζ, keypad 1; Hesapla by keypad Enter.
         const QString kp_1 = QStringLiteral("87"), kp_2 = QStringLiteral("88"), kp_5 = QStringLiteral("84"),
                       kp_enter = QStringLiteral("104");
-        desktop.press({"Tab", "Tab", "ctrl+a", kp_2, decimal, kp_5, "Tab", "ctrl+a", kp_1, "Tab", "Tab", kp_enter});
+        desktop.press(
+            {"Tab", "Tab", "ctrl+a", kp_2, decimal, kp_5, "Tab", "ctrl+a", kp_1, "Tab", "Tab", kp_enter});
         desktop.wait_for_speech(QRegularExpression(QStringLiteral("düşümü: \\d")), 5000, from);
         const qsizetype turned_off = desktop.speech().size();
         desktop.press({"Num_Lock"});

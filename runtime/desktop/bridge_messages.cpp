@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/desktop/bridge_messages.h"
 
-#include <QString>
 #include <qlogging.h>
+
+#include <QString>
 #include <atomic>
 #include <cstdio>
 #include <string_view>

@@ -85,9 +85,9 @@ std::function<void()> delivery_of(QObject* receiver, const QInputEvent& event) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             const auto& key = static_cast<const QKeyEvent&>(event);
-            auto copy = std::make_shared<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
-                                                    key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
-                                                    key.isAutoRepeat(), ushort(key.count()));
+            auto copy = std::make_shared<QKeyEvent>(
+                key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                key.nativeModifiers(), key.text(), key.isAutoRepeat(), ushort(key.count()));
             copy->setTimestamp(key.timestamp());
             return [to, copy] {
                 if (!to.isNull()) QCoreApplication::sendEvent(to, copy.get());
@@ -95,12 +95,14 @@ std::function<void()> delivery_of(QObject* receiver, const QInputEvent& event) {
         }
         case QEvent::Wheel: {
             const auto& e = static_cast<const QWheelEvent&>(event);
-            return [to, local = e.position(), global = e.globalPosition(), pixels = e.pixelDelta(),
-                    angle = e.angleDelta(), buttons = e.buttons(), modifiers = e.modifiers(), phase = e.phase(),
-                    inverted = e.inverted(), source = e.source(), device = e.pointingDevice()] {
-                QWheelEvent again(local, global, pixels, angle, buttons, modifiers, phase, inverted, source, device);
-                if (!to.isNull()) QCoreApplication::sendEvent(to, &again);
-            };
+            return
+                [to, local = e.position(), global = e.globalPosition(), pixels = e.pixelDelta(),
+                 angle = e.angleDelta(), buttons = e.buttons(), modifiers = e.modifiers(), phase = e.phase(),
+                 inverted = e.inverted(), source = e.source(), device = e.pointingDevice()] {
+                    QWheelEvent again(local, global, pixels, angle, buttons, modifiers, phase, inverted,
+                                      source, device);
+                    if (!to.isNull()) QCoreApplication::sendEvent(to, &again);
+                };
         }
         default: {
             const auto& e = static_cast<const QMouseEvent&>(event);
@@ -176,7 +178,8 @@ bool KeyForwarding::hand(QObject* receiver, const QInputEvent& event) {
 
 void KeyForwarding::ask(const QKeyEvent& key, quint64 serial, const QDBusConnection& bus) {
     QDBusMessage question = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+        QStringLiteral("org.a11y.atspi.Registry"),
+        QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
         QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("NotifyListenersSync"));
     question.setArguments({QVariant::fromValue(reader_key_of(key, native_state_))});
     const auto bound = silent_ ? times_.after_silence : times_.answer;

@@ -12,9 +12,8 @@
 
 #include <QDBusConnection>
 #include <QObject>
-#include <QPointer>
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
