@@ -6,6 +6,7 @@
 // bridge's messages; and what the key path takes from Qt's inside.
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,7 @@ public:
         if (::pipe(out) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // it ends with the test, however the test ends
             ::dup2(out[1], 1);
             ::close(out[0]);
             // Its own complaints (no fd limit raised for an ordinary user) are not the test's.
