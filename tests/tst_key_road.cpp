@@ -423,10 +423,12 @@ private slots:
         QVERIFY2(first < times.answer.count() + 1500, qPrintable(figure(first)));
         QVERIFY2(then < times.answer.count() / 2, qPrintable(figure(then)));
 
-        // Thawed, it is waited for again: a key it keeps is kept.
+        // Thawed but slower than the brief wait, it is waited for again from its first answer on,
+        // late as that answer is: a key it keeps then is kept.
         reader.frozen = false;
+        reader.delays = {300};
         reader.kept = QStringList{QStringLiteral("k")};
-        run_input(road, w, QStringLiteral("k x"), 30, 0);
+        run_input(road, w, QStringLiteral("x k"), 400, 0);
         QTRY_COMPARE_WITH_TIMEOUT(road.waiting(), std::size_t(0), 5000);
         QTest::qWait(50);
         QCOMPARE(w.box->text(), QStringLiteral("0123456789abcdefghijx"));

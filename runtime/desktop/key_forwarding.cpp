@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <memory>
@@ -182,8 +183,17 @@ void KeyForwarding::ask(const QKeyEvent& key, quint64 serial, const QDBusConnect
         QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
         QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("NotifyListenersSync"));
     question.setArguments({QVariant::fromValue(reader_key_of(key, native_state_))});
-    const auto bound = silent_ ? times_.after_silence : times_.answer;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(question, int(bound.count())), this);
+    // The call is given the whole bound even while the reader is silent: an answer that comes
+    // late for its key still tells that the reader answers again.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(question, int(times_.answer.count())), this);
+    if (silent_) {
+        QTimer::singleShot(times_.after_silence, this, [this, serial] {
+            for (Waiting& waiting : waiting_)
+                if (waiting.serial == serial && waiting.answer == Answer::Awaited)
+                    waiting.answer = Answer::Deliver;
+            deliver_answered();
+        });
+    }
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusMessage reply = w->reply();

@@ -47,7 +47,7 @@ ReaderKey reader_key_of(const QKeyEvent& key, bool native_state);
 // within a second while it reads a window to the user; a toolkit of the desktop holds a key
 // for it 0.4-0.9 s and stalls typing under a frozen reader about 2.7 s in all. answer: the most
 // a key waits; after_silence: what each key waits once one has gone unanswered that long,
-// until the reader answers a key in time again.
+// until the reader answers again (an answer that comes too late for its key counts).
 struct ReaderTimes {
     std::chrono::milliseconds answer{2500};
     std::chrono::milliseconds after_silence{100};
