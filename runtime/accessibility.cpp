@@ -4,14 +4,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusPendingCallWatcher>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,13 +15,11 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
-#include <deque>
-#include <memory>
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "runtime/desktop/bridge_messages.h"
+#include "runtime/desktop/key_forwarding.h"
 #include "runtime/runtime.h"
 #include "runtime/surface.h"
 #include "runtime/widgets.h"
@@ -605,139 +597,6 @@ void tell(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(tell);
 }
 
-// Keys for the screen reader. Qt's bridge (6.4 to 6.8) hands each key from the display to the
-// accessibility registry, which asks the screen reader whether it keeps it, but
-// - it waits 100 ms for the answer, and past that delivers to the program every key it still
-//   holds: a reader busy with the key before (asking the program what "where am I" is to tell)
-//   lets its next keys through, and a flat-review key of the keypad moves the focus;
-// - it sends no NumLock with the key, only Shift, Caps Lock, Control, Alt and the Meta key, so
-//   Orca 43 takes every keypad key for its own command.
-// So the program hands the keys itself, before the bridge's event filter sees them: with the
-// display's whole modifier state, as the desktop's other toolkits do (the registry adds its
-// NumLock bit from the NumLock modifier), and waiting for each answer, in order, as long as a
-// reader that is alive takes. A key sent back to the program is a copy that is not marked as
-// from the display, which the bridge lets by.
-struct ReaderKey {
-    quint32 type = 0;          // 0 pressed, 1 released
-    qint32 id = 0;             // the keysym
-    qint32 hardware_code = 0;  // signed, as the registry reads it: (uiiiisb)
-    qint32 modifiers = 0;
-    qint32 timestamp = 0;
-    QString text;
-    bool is_text = false;
-};
-
-QDBusArgument& operator<<(QDBusArgument& out, const ReaderKey& key) {
-    out.beginStructure();
-    out << key.type << key.id << key.hardware_code << key.modifiers << key.timestamp << key.text
-        << key.is_text;
-    out.endStructure();
-    return out;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& in, ReaderKey& key) {
-    in.beginStructure();
-    in >> key.type >> key.id >> key.hardware_code >> key.modifiers >> key.timestamp >> key.text >>
-        key.is_text;
-    in.endStructure();
-    return in;
-}
-
-// How long a reader may think about a key before the program takes it as not kept: Orca
-// answers within milliseconds when idle, within a second while it reads a window to the user.
-constexpr int kReaderAnswerMs = 3000;
-
-// Modifier bits as the accessibility registry numbers them: X's eight modifiers, bit for bit.
-constexpr quint32 kShift = 1u << 0, kLock = 1u << 1, kControl = 1u << 2, kAlt = 1u << 3, kMeta = 1u << 6;
-
-quint32 modifiers_of(const QKeyEvent& key) {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) return key.nativeModifiers() & 0xFFu;
-    // Elsewhere the native state is the compositor's keymap's: what Qt tells of it.
-    quint32 bits = 0;
-    const Qt::KeyboardModifiers m = key.modifiers();
-    if (m & Qt::ShiftModifier) bits |= kShift;
-    if (m & Qt::ControlModifier) bits |= kControl;
-    if (m & Qt::AltModifier) bits |= kAlt;
-    if (m & Qt::MetaModifier) bits |= kMeta;
-    if (key.nativeModifiers() & kLock) bits |= kLock;
-    return bits;
-}
-
-ReaderKey reader_key_of(const QKeyEvent& key) {
-    ReaderKey k;
-    k.type = key.type() == QEvent::KeyPress ? 0 : 1;
-    k.id = qint32(key.nativeVirtualKey());
-    k.hardware_code = qint32(key.nativeScanCode());
-    k.modifiers = qint32(modifiers_of(key));
-    k.timestamp = qint32(key.timestamp());
-    // A printable key's text; the reader names the others by their keysym.
-    const QString text = key.text();
-    if (!text.isEmpty() && text.at(0).isPrint()) k.text = text;
-    k.is_text = !k.text.isEmpty();
-    return k;
-}
-
-class ReaderKeys : public QObject {
-public:
-    bool take(QObject* receiver, QKeyEvent* key) {
-        QDBusConnection bus(QStringLiteral("a11y"));  // Qt's bridge's own connection
-        const bool reader = QAccessible::isActive() && bus.isConnected();
-        if (!reader && waiting_.empty()) return false;
-        auto copy = std::make_unique<QKeyEvent>(
-            key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-            key->nativeModifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
-        copy->setTimestamp(key->timestamp());
-        waiting_.push_back(
-            {QPointer<QObject>(receiver), std::move(copy), reader ? Answer::Awaited : Answer::Deliver});
-        Waiting* entry = &waiting_.back();
-        if (!reader) {
-            deliver_answered();
-            return true;
-        }
-        QDBusMessage ask = QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.atspi.Registry"),
-            QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
-            QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("NotifyListenersSync"));
-        ask.setArguments({QVariant::fromValue(reader_key_of(*key))});
-        const quint64 serial = ++serial_;
-        entry->serial = serial;
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, kReaderAnswerMs), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [this, serial](QDBusPendingCallWatcher* w) {
-                    w->deleteLater();
-                    const QDBusMessage reply = w->reply();
-                    const bool kept = reply.type() == QDBusMessage::ReplyMessage &&
-                                      !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
-                    for (Waiting& waiting : waiting_)
-                        if (waiting.serial == serial) waiting.answer = kept ? Answer::Kept : Answer::Deliver;
-                    deliver_answered();
-                });
-        return true;
-    }
-
-private:
-    enum class Answer { Awaited, Kept, Deliver };
-    struct Waiting {
-        QPointer<QObject> receiver;
-        std::unique_ptr<QKeyEvent> key;
-        Answer answer = Answer::Awaited;
-        quint64 serial = 0;
-    };
-
-    // In the order pressed: a key waits for the answers about the keys before it.
-    void deliver_answered() {
-        while (!waiting_.empty() && waiting_.front().answer != Answer::Awaited) {
-            Waiting done = std::move(waiting_.front());
-            waiting_.pop_front();
-            if (done.answer == Answer::Deliver && !done.receiver.isNull())
-                QCoreApplication::postEvent(done.receiver, done.key.release());
-        }
-    }
-
-    std::deque<Waiting> waiting_;
-    quint64 serial_ = 0;
-};
-
 }  // namespace
 
 struct ReaderParts {
@@ -748,8 +607,7 @@ struct ReaderParts {
     News news;
     QPointer<QObject> told_focus;  // the object whose focus was told last
     // A child of the application object: it ends with it, and with the calls it waits for.
-    QPointer<ReaderKeys> keys;
-    QtMessageHandler next = nullptr;  // the message handler ours hands the rest to
+    QPointer<KeyForwarding> keys;
 };
 
 template <>
@@ -775,10 +633,13 @@ QPointer<QObject>* told_focus() {
     return runtime != nullptr && runtime->reader != nullptr ? &runtime->reader->told_focus : nullptr;
 }
 
-ReaderKeys& reader_keys() {
+KeyForwarding& reader_keys() {
     ReaderParts& r = reader();
     if (r.keys.isNull()) {
-        r.keys = new ReaderKeys;
+        // Given its parent once it is known here: the parent is told through the notify that
+        // comes back here.
+        r.keys = new KeyForwarding(reader_bus_of_the_bridge,
+                                   QGuiApplication::platformName() == QLatin1String("xcb"));
         r.keys->setParent(QCoreApplication::instance());
     }
     return *r.keys;
@@ -787,53 +648,12 @@ ReaderKeys& reader_keys() {
 }  // namespace
 
 bool hand_key_to_reader(QObject* receiver, QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-    if (!event->spontaneous() || receiver == nullptr || !receiver->isWindowType()) return false;
-    return reader_keys().take(receiver, static_cast<QKeyEvent*>(event));
+    if (!event->spontaneous()) return false;  // only what the display sends; most events are not
+    return reader_keys().take(receiver, event);
 }
-
-namespace {
-
-// Some of the warnings Qt's bridge writes on standard error tell of no fault that the user or
-// the program could mend, and are not written: a screen reader asks after objects that are
-// gone (a notification put away, a window closed) until it has let them go, hundreds of times
-// a session; a newer reader listens for an event that this Qt does not know (Orca 48,
-// "Window:Destroy:", under Qt 6.8); Qt 6.8's label (a message box's text) tells a change of
-// text of an object with no text to read, whose name the reader reads anyway; and a newer
-// reader asks the application for a bus of its own (Orca 51, "GetApplicationBusAddress"), which
-// Qt's bridge does not offer, and goes on over the accessibility bus. Every other message is
-// written.
-bool is_noise_of_the_bridge(const QString& text) {
-    return text.startsWith(QLatin1String("Could not find accessible on path")) ||
-           text.startsWith(QLatin1String("Subscription string not handled")) ||
-           text.startsWith(QLatin1String("Received text event for invalid interface")) ||
-           (text.startsWith(QLatin1String("AtSpiAdaptor::applicationInterface does not implement")) &&
-            text.contains(QLatin1String("GetApplicationBusAddress")));
-}
-
-QtMessageHandler next_handler() {
-    Runtime* runtime = Runtime::if_any();
-    return runtime != nullptr && runtime->reader != nullptr ? runtime->reader->next : nullptr;
-}
-
-void drop_noise_of_the_bridge(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtWarningMsg && context.category != nullptr &&
-        std::string_view(context.category) == "qt.accessibility.atspi" && is_noise_of_the_bridge(text))
-        return;
-    if (QtMessageHandler next = next_handler())
-        next(type, context, text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-}
-
-}  // namespace
 
 void install_accessibility() {
-    qDBusRegisterMetaType<ReaderKey>();
-    // Installed again (a second call, a test's own runtime over another), ours is what it
-    // replaces: the one it hands the rest to stays.
-    const QtMessageHandler previous = qInstallMessageHandler(drop_noise_of_the_bridge);
-    if (previous != drop_noise_of_the_bridge) reader().next = previous;
+    install_bridge_message_filter();
     // Qt asks the factory installed last first.
     QAccessible::removeFactory(our_interface);
     QAccessible::installFactory(our_interface);

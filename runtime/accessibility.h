@@ -7,7 +7,9 @@
 // radio buttons, run-time text the name of what it is printed on), single-line boxes that
 // answer at the end of their text, and the news of a handler: what it changed out of the
 // user's focus is announced once it has returned.
-// It does not draw, and holds no input back.
+// It does not draw. The keys handed to the reader, and the clicks behind them, are the
+// business of desktop/key_forwarding.h; the filter of the bridge's messages is in
+// desktop/bridge_messages.h.
 
 #include <functional>
 
@@ -25,9 +27,10 @@ struct Window;
 void install_accessibility();
 
 // A key from the display, handed to the screen reader before anything else sees it, in
-// place of Qt's bridge: true when it was taken (then it reaches the program later, in its
-// order, unless the screen reader keeps it). From the application's notify, which runs before
-// every event filter.
+// place of Qt's bridge (see desktop/key_forwarding.h), and the clicks made while keys wait for
+// its answer: true when it was taken (then it reaches the program later, in its order, unless
+// the screen reader keeps it). From the application's notify, which runs before every event
+// filter.
 bool hand_key_to_reader(QObject* receiver, QEvent* event);
 
 // Names a control made from its row: its own accessible name, else its caption without the

@@ -552,13 +552,16 @@ private slots:
     // desktop's other toolkits: the program hands each key to the screen reader with the
     // display's NumLock modifier (Qt's bridge, 6.4 to 6.8, sends none, and Orca 43 then takes
     // the keypad for flat review and its Find). Orca tells NumLock's real state as it turns.
+    // The keypad is pressed by its key codes (evdev's, as the test's X server numbers them):
+    // given a keysym that needs NumLock (KP_2), xdotool turns NumLock on and off around it, so
+    // NumLock would never be held; a key code is pressed as it is, under the display's lock.
     void the_keypad_types_with_numlock_on_data() {
         QTest::addColumn<QString>("layout");
-        QTest::addColumn<QString>("decimal");
+        QTest::addColumn<QString>("decimal");  // the keypad's decimal key: KP_Separator in tr
         QTest::newRow("tr") << "tr"
-                            << "KP_Separator";
+                            << "91";
         QTest::newRow("us") << "us"
-                            << "KP_Decimal";
+                            << "91";
     }
     void the_keypad_types_with_numlock_on() {
         QFETCH(QString, layout);
@@ -573,8 +576,10 @@ private slots:
             desktop.wait_for_speech(QRegularExpression(QStringLiteral("[Nn]um [Ll]ock açık")), 3000, from),
             qPrintable(joined(desktop.speech().mid(from))));
         // To the velocity, keypad 2 <decimal> 5; to ζ, keypad 1; Hesapla by keypad Enter.
-        desktop.press({"Tab", "Tab", "ctrl+a", "KP_2", decimal, "KP_5", "Tab", "ctrl+a", "KP_1", "Tab", "Tab",
-                       "KP_Enter"});
+        const QString kp_1 = QStringLiteral("87"), kp_2 = QStringLiteral("88"), kp_5 = QStringLiteral("84"),
+                      kp_enter = QStringLiteral("104");
+        desktop.press(
+            {"Tab", "Tab", "ctrl+a", kp_2, decimal, kp_5, "Tab", "ctrl+a", kp_1, "Tab", "Tab", kp_enter});
         desktop.wait_for_speech(QRegularExpression(QStringLiteral("düşümü: \\d")), 5000, from);
         const qsizetype turned_off = desktop.speech().size();
         desktop.press({"Num_Lock"});
@@ -584,6 +589,14 @@ private slots:
         QVERIFY2(count_heard(said, QStringLiteral("düşümü: 312\\.50 mmSS")) == 1, qPrintable(joined(said)));
         QVERIFY2(count_heard(desktop.speech().mid(turned_off), QStringLiteral("[Nn]um [Ll]ock kapalı")) == 1,
                  qPrintable(joined(said)));
+        // NumLock stayed on through the typing: Orca heard it turn neither off nor on again.
+        const QList<Utterance> typing = desktop.speech().mid(from, turned_off - from);
+        QVERIFY2(count_heard(typing, QStringLiteral("[Nn]um [Ll]ock kapalı")) == 0 &&
+                     count_heard(typing, QStringLiteral("[Nn]um [Ll]ock açık")) == 1,
+                 qPrintable(joined(typing)));
+        // And it echoed each keypad key as the character it typed, not as a keypad command.
+        for (const char* typed : {"^2$", "^5$", "^1$"})
+            QVERIFY2(count_heard(typing, QLatin1String(typed)) == 1, qPrintable(joined(typing)));
         // None of the keypad's keys was Orca's own command: no flat review, no Find window.
         QVERIFY2(count_heard(said, QStringLiteral("[Bb]ul")) == 0, qPrintable(joined(said)));
     }
