@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -15,6 +16,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -41,19 +43,38 @@ public:
         setGeometry(0, 0, 0, 0);
         put_away_.setSingleShot(true);
         put_away_.setInterval(kStayMs);
-        connect(&put_away_, &QTimer::timeout, this, &QWidget::hide);
+        connect(&put_away_, &QTimer::timeout, this, &Notification::put_away);
     }
 
     void tell(const QString& text) {
         hide();
         setAccessibleName(text);
         show();
+        told_.start();
         put_away_.start();
+    }
+    // Told so lately that a reader may not have read it yet: news that comes now goes to a
+    // notification of its own, or a reader that reads the name as the show reaches it would hear
+    // the later news twice and never the earlier (a run's end and the next run's start).
+    bool fresh() const { return isVisible() && told_.isValid() && told_.elapsed() < kFreshMs; }
+
+    // The window's notification told last, if any: the last made of those it holds.
+    static Notification* last_of(QWidget* window) {
+        const auto notes = window->findChildren<Notification*>(QString(), Qt::FindDirectChildrenOnly);
+        return notes.isEmpty() ? nullptr : notes.last();
     }
 
 private:
+    // Put away, one that news went past is let go; the last is kept for the next news.
+    void put_away() {
+        hide();
+        if (last_of(parentWidget()) != this) deleteLater();
+    }
+
     static constexpr int kStayMs = 10000;
+    static constexpr int kFreshMs = 2000;
     QTimer put_away_{this};
+    QElapsedTimer told_;
 };
 
 namespace {
@@ -563,12 +584,26 @@ QAccessibleInterface* our_interface(const QString& class_name, QObject* object) 
     return nullptr;
 }
 
+// What a handler changed, told once it has returned and the input held meanwhile has been
+// delivered; told at most once.
+struct PendingNews {
+    QPointer<QWidget> window;
+    QString text;
+    bool told = false;
+
+    void tell() {
+        if (std::exchange(told, true)) return;
+        if (!window.isNull() && window->isVisible()) announce(window, text);
+    }
+};
+
 struct News {
     QPointer<QWidget> window;
     bool active = false;
     bool animated = false;
     bool told_start = false;
     std::vector<QPointer<QWidget>> changed;
+    std::shared_ptr<PendingNews> pending;  // the last handler's, once it has returned
 };
 
 News& news();
@@ -684,12 +719,15 @@ void set_tab_start(QWidget* window, QWidget* first) {
 
 void announce(QWidget* window, const QString& text) {
     if (window == nullptr || text.isEmpty()) return;
-    auto* note = window->findChild<Notification*>(QString(), Qt::FindDirectChildrenOnly);
-    if (note == nullptr) note = new Notification(window);
+    Notification* note = Notification::last_of(window);
+    if (note == nullptr || note->fresh()) note = new Notification(window);
     note->tell(text);
 }
 
 void begin_news(QWidget* window, bool animated) {
+    // The news of the handler before, still waiting for the input held during it: the click
+    // that starts this one was among that input. It is told now, before this one's.
+    if (const std::shared_ptr<PendingNews> before = news().pending) before->tell();
     news() = News{.window = window, .active = true, .animated = animated};
 }
 
@@ -723,9 +761,9 @@ std::function<void()> end_news() {
     n.changed.clear();
     QString text = parts.join(QStringLiteral(". "));
     if (!names.area.isEmpty() && !text.isEmpty() && !text.endsWith(u'.')) text += u'.';
-    return [window = n.window, text] {
-        if (!window.isNull() && window->isVisible()) announce(window, text);
-    };
+    auto pending = std::make_shared<PendingNews>(PendingNews{n.window, text});
+    n.pending = pending;
+    return [pending] { pending->tell(); };
 }
 
 namespace {

@@ -393,6 +393,24 @@ private slots:
         QTRY_COMPARE(notification(form).startsWith(QStringLiteral("Animasyon bitti")), end_told);
     }
 
+    // A press held during the animation starts the next run as soon as the first ends: the
+    // first run's end is told before the second run's start, each in a notification of its own,
+    // and the second's end after it.
+    void every_start_has_its_end_told() {
+        rt::Form& form = rt::start(rotovane::kForm1);
+        QWidget* run = rt::control_of(form, "Command1");
+        ShownNotifications shown;
+        bool pressed = false;
+        idle_hook_.emplace([&](std::int64_t) {
+            if (!std::exchange(pressed, true)) QTest::mouseClick(run, Qt::LeftButton);
+        });
+        QTest::mouseClick(run, Qt::LeftButton);
+        QTRY_COMPARE(shown.texts.size(), 4);
+        QCOMPARE(shown.texts, (QStringList{"Animasyon başladı", "Animasyon bitti", "Animasyon başladı",
+                                           "Animasyon bitti"}));
+        QVERIFY2(shown.objects[1] != shown.objects[2], "the second start took the first end's notification");
+    }
+
     // A window lists its controls in Tab order, then the rest by place, top to bottom; a label
     // is its box's, both ways.
     void a_window_lists_its_controls_as_seen() {
@@ -517,13 +535,32 @@ private:
         random_source_.reset();
     }
 
+    // The notifications as they show, with their names then.
+    struct ShownNotifications : QObject {
+        ShownNotifications() { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && watched->isWidgetType()) {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(watched);
+                if (face != nullptr && face->role() == QAccessible::Notification) {
+                    texts << face->text(QAccessible::Name);
+                    objects << watched;
+                }
+            }
+            return false;
+        }
+        QStringList texts;
+        QList<QObject*> objects;
+    };
+
+    // The notification showing that was told last: the last made.
     static QString notification(rt::Form& form) {
+        QString told = QStringLiteral("<no notification>");
         for (QWidget* child : rt::widget_of(form)->findChildren<QWidget*>()) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
             if (face != nullptr && face->role() == QAccessible::Notification && child->isVisible())
-                return face->text(QAccessible::Name);
+                told = face->text(QAccessible::Name);
         }
-        return QStringLiteral("<no notification>");
+        return told;
     }
 
     std::optional<rt::seams::IdleHookGuard> idle_hook_;
