@@ -133,6 +133,17 @@ PrintedNames printed_names_of(const QWidget* window) {
     return {};
 }
 
+// Where a drawing area's first printed text stands; a drawing area covers the whole window,
+// and is read where its text is, not at the window's top.
+std::vector<std::pair<QPointer<QWidget>, int>>& reading_tops();
+
+// Where a control is read, top to bottom: its top, or a drawing area's first text.
+int reading_top(const QWidget* control) {
+    for (const auto& [w, top] : reading_tops())
+        if (w == control) return top;
+    return control->y();
+}
+
 // A box as a screen reader tells it: "Sonuç: 250.00", or "boş" when empty; a value with its
 // unit where the box's description gives one ("Sonuç: yerel basınç düşümü: 250.00 mmSS").
 QString box_text(QWidget* box) {
@@ -198,7 +209,7 @@ private:
             std::size_t tab =
                 std::size_t(std::find(tab_chain.begin(), tab_chain.end(), w) - tab_chain.begin());
             if (note) tab = tab_chain.size() + 1;
-            keyed.push_back({Key{tab, w->y(), w->x()}, w});
+            keyed.push_back({Key{tab, reading_top(w), w->x()}, w});
         }
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -640,6 +651,8 @@ struct ReaderParts {
     // What the text printed on each window is, by its table.
     std::vector<std::pair<QPointer<QWidget>, PrintedNames>> printed_names;
     News news;
+    // Where each drawing area's first printed text stands, in its window: where it is read.
+    std::vector<std::pair<QPointer<QWidget>, int>> reading_tops;
     QPointer<QObject> told_focus;  // the object whose focus was told last
     // A child of the application object: it ends with it, and with the calls it waits for.
     QPointer<KeyForwarding> keys;
@@ -660,6 +673,7 @@ ReaderParts& reader() { return *Runtime::current().reader; }
 
 std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>>& tab_starts() { return reader().tab_starts; }
 std::vector<std::pair<QPointer<QWidget>, PrintedNames>>& printed_names() { return reader().printed_names; }
+std::vector<std::pair<QPointer<QWidget>, int>>& reading_tops() { return reader().reading_tops; }
 News& news() { return reader().news; }
 
 // Qt calls the update handler at any time, the program's end included: no owner, nothing kept.
@@ -784,15 +798,21 @@ void note_change(QWidget* control) {
         n.changed.emplace_back(control);
 }
 
-void note_printed(QWidget* on, const QString& text) {
-    if (qobject_cast<Surface*>(on))
+void note_printed(QWidget* on, const QString& text, int top) {
+    if (qobject_cast<Surface*>(on)) {
+        if (on->accessibleDescription().isEmpty()) {
+            std::erase_if(reading_tops(), [on](const auto& entry) { return entry.first.isNull() || entry.first == on; });
+            reading_tops().emplace_back(on, top);
+        }
         on->setAccessibleDescription((on->accessibleDescription() + u' ' + text).trimmed());
-    else
+    } else {
         on->setAccessibleDescription(text);
+    }
     note_change(on);
 }
 
 void forget_printed(QWidget* on) {
+    std::erase_if(reading_tops(), [on](const auto& entry) { return entry.first.isNull() || entry.first == on; });
     if (on->accessibleDescription().isEmpty()) return;
     on->setAccessibleDescription(QString());
     std::erase(news().changed, on);

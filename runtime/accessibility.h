@@ -57,8 +57,9 @@ void note_wait();
 // A box written by the handler (told when it has not the focus).
 void note_change(QWidget* box);
 // Run-time text printed on a shape (which it then describes) or on the drawing area (which
-// gathers it, line after line); forget_printed when the drawing is cleared.
-void note_printed(QWidget* on, const QString& text);
+// gathers it, line after line, and is read where its first text stands: top, in the window's
+// logical pixels); forget_printed when the drawing is cleared.
+void note_printed(QWidget* on, const QString& text, int top);
 void forget_printed(QWidget* on);
 
 }  // namespace rt

@@ -167,7 +167,7 @@ void Form::describe(const QString& printed, double x, double y) {
             on = control(c.name);
             break;
         }
-    note_printed(on, text);
+    note_printed(on, text, qRound(y / kTwipsPerPixel));
 }
 
 void Form::clear_drawing() {

@@ -299,6 +299,33 @@ private slots:
         QCOMPARE(area_face->text(QAccessible::Name), QString());
     }
 
+    // After a draw the window is read as it stands, top to bottom after the buttons: the title,
+    // the line of numbers where it is printed, the discs below it, the credit line at the foot;
+    // the drawing area spans the whole window, and is not read first for that.
+    void a_draw_is_read_where_it_stands() {
+        rt::Form& form = rt::start(vedovez::kForm1);
+        draw_12_7_48_1_30_25(form);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(rt::widget_of(form));
+        QStringList names;
+        for (int i = 0; i < window->childCount(); ++i) names << window->child(i)->text(QAccessible::Name);
+        const auto at = [&](const QString& start) {
+            for (qsizetype i = 0; i < names.size(); ++i)
+                if (names[i].startsWith(start)) return i;
+            return qsizetype(-1);
+        };
+        const qsizetype title = at(QStringLiteral("Vedovez Loto Programı")),
+                        line = at(QStringLiteral("Çizim alanı: 12 7 48")),
+                        disc = at(QStringLiteral("1. sayı dairesi")), credit = at(QStringLiteral("Vedovez Loto ·"));
+        QVERIFY2(title >= 0 && line >= 0 && disc >= 0 && credit >= 0, qPrintable(names.join(u'|')));
+        QVERIFY2(title < line && line < disc && disc < credit, qPrintable(names.join(u'|')));
+        form.cls();
+        draw_12_7_48_1_30_25(form);  // drawn again, read in the same place
+        names.clear();
+        for (int i = 0; i < window->childCount(); ++i) names << window->child(i)->text(QAccessible::Name);
+        QVERIFY2(at(QStringLiteral("Vedovez Loto Programı")) < at(QStringLiteral("Çizim alanı: 12 7 48")),
+                 qPrintable(names.join(u'|')));
+    }
+
     // A result written into a box without the focus is announced once the handler returns.
     void a_result_is_announced() {
         rt::Form& form = rt::start(headloss::kForm1);
