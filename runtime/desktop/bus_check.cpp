@@ -63,7 +63,6 @@ struct AccessibilityBusCheck::State {
     bool done = false;
     // The accessibility bus's: Answered when it answered or there was nothing to ask.
     BusGreeting accessibility{.greeting = Greeting::Answered, .entry = {}, .ungreeted = {}, .answers = {}};
-    std::string bus_for_bridge;  // the accessibility bus that answered, when a screen reader listens
 };
 
 namespace {
@@ -88,9 +87,10 @@ BusGreeting ask_registry(const std::string& address, Clock::time_point deadline)
 // screen reader listens, then asks the service where the bus is.
 void ask(AccessibilityBusCheck::State& state, const std::string& named, const std::string& session) {
     if (!named.empty()) {
-        // Qt's bridge takes a bus named so over any other, and turns on for it.
+        // Qt's bridge takes a bus named so over any other, and turns on for it. (Naming the bus that
+    // answered here would spare the bridge its questions to a slow session bus, but Qt 6.4's
+    // bridge then never registers with the registry: a screen reader does not find the program.)
         state.accessibility = ask_registry(named, state.deadline);
-        if (state.accessibility.greeting == Greeting::Answered) state.bus_for_bridge = state.accessibility.entry;
         return;
     }
     const BusQuestion questions[] = {
@@ -119,8 +119,6 @@ void ask(AccessibilityBusCheck::State& state, const std::string& named, const st
     const std::optional<std::string> address = asked.answers[2].text;
     if (!address || address->empty()) return;  // the bridge finds no bus either
     state.accessibility = ask_registry(*address, state.deadline);
-    if (enabled && state.accessibility.greeting == Greeting::Answered)
-        state.bus_for_bridge = state.accessibility.entry;
 }
 
 // Where ibus writes its address, as Qt's ibus plugin reads it: in the configuration folder's
@@ -248,10 +246,6 @@ std::optional<QString> AccessibilityBusCheck::finish() {
         return QStringLiteral("erişilebilirlik veri yolu %1, program ekran okuyucu bağlantısı olmadan sürüyor.")
             .arg(what_it_did(accessibility));
     }
-    // The bridge goes to it straight away, without asking the session bus again (as slowly as it
-    // answered us).
-    if (!state_->bus_for_bridge.empty())
-        qputenv("AT_SPI_BUS_ADDRESS", QByteArray::fromStdString(state_->bus_for_bridge));
     return session_line_;
 }
 
