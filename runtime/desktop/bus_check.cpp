@@ -63,6 +63,13 @@ struct AccessibilityBusCheck::State {
     bool done = false;
     // The accessibility bus's: Answered when it answered or there was nothing to ask.
     BusGreeting accessibility{.greeting = Greeting::Answered, .entry = {}, .ungreeted = {}, .answers = {}};
+    // The session bus greeted while Qt connects to it: its address, the greeting once done,
+    // whether Qt's connection has come back, and whether its connections need cutting no more.
+    std::string session;
+    bool session_greeting_started = false;
+    std::optional<BusGreeting> session_greeting;
+    bool qt_connected = false;
+    bool cut_enough = false;
 };
 
 namespace {
@@ -175,6 +182,17 @@ bool input_method_answers() {
     return false;
 }
 
+namespace {
+
+// The line for a session bus given to Qt without some of its entries.
+QString entries_left_out_line(const std::vector<std::string>& left_out) {
+    return QStringLiteral("masaüstü veri yolu adresinin \"%1\" girdisi kullanılmıyor: program "
+                          "başlatmayı gerektiriyor ya da desteklenmiyor.")
+        .arg(QString::fromStdString(printable(left_out.front())));
+}
+
+}  // namespace
+
 void AccessibilityBusCheck::start() {
     // Qt's bridge takes a bus named here over any other.
     const std::string named = qgetenv("AT_SPI_BUS_ADDRESS").toStdString();
@@ -183,15 +201,35 @@ void AccessibilityBusCheck::start() {
     if (const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
         session.empty() && QFileInfo(socket).exists())
         session = "unix:path=" + QFile::encodeName(socket).toStdString();
+    // Entries that start a process (or that are spoken by what is not here) never reach libdbus.
+    std::vector<std::string> left_out;
+    const std::vector<std::string> entries = greetable_entries(session, left_out);
+    if (!left_out.empty()) {
+        session.clear();
+        for (const std::string& entry : entries) session += (session.empty() ? "" : ";") + entry;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(session));
+        session_line_ = entries_left_out_line(left_out);
+    }
     if (session.empty()) {
         // Else libdbus would start a bus daemon of its own (autolaunch), to outlive the program.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        if (!left_out.empty()) {
+            session_off_ = true;
+            keep_bridge_off();
+            BusGreeting ungreeted;
+            ungreeted.greeting = Greeting::Ungreetable;
+            ungreeted.ungreeted = left_out;
+            session_line_ = QStringLiteral("masaüstü veri yolu %1, program masaüstü veri yolu ve ekran okuyucu "
+                                           "bağlantısı olmadan sürüyor.")
+                                .arg(what_it_did(ungreeted));
+        }
         if (named.empty()) return;  // no bus: the bridge does nothing
     }
     // Qt takes the first thread that uses it for the main thread: this one, not the asker.
     (void)QThread::currentThread();
     state_ = std::make_shared<State>();
     state_->deadline = Clock::now() + kBusAnswerBound;
+    state_->session = session;
     try {
         asker_ = std::thread([state = state_, named, session] {
             ask(*state, named, session);
@@ -201,20 +239,54 @@ void AccessibilityBusCheck::start() {
         });
     } catch (const std::system_error&) {
         state_.reset();  // no thread to ask with: Qt's bridge asks as it always has
+        return;
     }
     if (session.empty()) return;
-    // The daemon itself, meanwhile, before Qt connects to it (Qt 6.8 does as the application
-    // object is made): Qt's connections wait for good for a daemon that does not answer.
-    const BusGreeting greeting = greet_bus(session, Clock::now() + kBusAnswerBound);
+    if (entries.size() == 1 && start_session_greeting()) return;
+    // Several entries: libdbus would take the first that connects, answering or not, so it is
+    // given the one that answered, found before Qt connects (Qt 6.8 does as the application
+    // object is made).
+    apply(greet_bus(session, state_->deadline));
+}
+
+// One entry: Qt connects to it meanwhile, from a thread of ours, so that a slow bus costs the
+// window its slowness once, not twice. Should the bus not answer, that connection (and any
+// other of Qt's to it, such as Qt 6.8's as the application object is made) is cut until Qt has
+// let go of it; Qt's D-Bus thread would otherwise wait on it for good.
+bool AccessibilityBusCheck::start_session_greeting() {
+    state_->session_greeting_started = true;
+    try {
+        std::thread([state = state_] {
+            BusGreeting greeting = greet_bus(state->session, state->deadline);
+            std::unique_lock lock(state->mutex);
+            state->session_greeting = std::move(greeting);
+            state->finished.notify_all();
+            const Greeting verdict = state->session_greeting->greeting;
+            if (verdict == Greeting::Answered || verdict == Greeting::Unreachable) return;
+            const auto until = Clock::now() + std::chrono::seconds(3);
+            while (!state->cut_enough && Clock::now() < until) {
+                cut_connections_to(state->session);
+                state->finished.wait_for(lock, std::chrono::milliseconds(10));
+            }
+        }).detach();
+        std::thread([state = state_] {
+            (void)QDBusConnection::sessionBus();
+            const std::lock_guard lock(state->mutex);
+            state->qt_connected = true;
+            state->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        state_->session_greeting_started = false;
+        return false;
+    }
+    return true;
+}
+
+void AccessibilityBusCheck::apply(const BusGreeting& greeting) {
     switch (greeting.greeting) {
         case Greeting::Answered:
             // libdbus tries the entries in order: it is given the one that answered, alone.
             qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(greeting.entry));
-            if (!greeting.ungreeted.empty())
-                session_line_ =
-                    QStringLiteral("masaüstü veri yolu adresinin \"%1\" girdisi kullanılmıyor: program "
-                                   "başlatmayı gerektiriyor ya da desteklenmiyor.")
-                        .arg(QString::fromStdString(printable(greeting.ungreeted.front())));
             return;
         case Greeting::Unreachable: return;  // libdbus fails at once
         case Greeting::Refused:
@@ -235,10 +307,23 @@ void AccessibilityBusCheck::start() {
 
 std::optional<QString> AccessibilityBusCheck::finish() {
     if (session_off_ || !state_) return session_line_;
+    // The greetings keep to the same deadline; a moment more for their threads to be scheduled.
+    const auto deadline = state_->deadline + std::chrono::milliseconds(50);
     std::unique_lock lock(state_->mutex);
-    // The asker keeps to the same deadline; a moment more for its thread to be scheduled.
-    state_->finished.wait_until(lock, state_->deadline + std::chrono::milliseconds(50),
-                                [this] { return state_->done; });
+    if (state_->session_greeting_started) {
+        state_->finished.wait_until(lock, deadline, [this] { return state_->session_greeting.has_value(); });
+        BusGreeting session = state_->session_greeting.value_or(BusGreeting{.greeting = Greeting::Silent});
+        if (session.greeting != Greeting::Answered && session.greeting != Greeting::Unreachable) {
+            // Qt's connection, cut, lets go at once.
+            state_->finished.wait_for(lock, std::chrono::seconds(1), [this] { return state_->qt_connected; });
+            state_->cut_enough = true;
+            state_->finished.notify_all();
+            lock.unlock();
+            apply(session);
+            return session_line_;
+        }
+    }
+    state_->finished.wait_until(lock, deadline, [this] { return state_->done; });
     BusGreeting accessibility = state_->done ? state_->accessibility : BusGreeting{};
     if (!state_->done) accessibility.greeting = Greeting::Silent;
     if (accessibility.greeting != Greeting::Answered) {

@@ -53,6 +53,9 @@ public:
     struct State;
 
 private:
+    bool start_session_greeting();
+    void apply(const BusGreeting& greeting);
+
     bool session_off_ = false;
     std::optional<QString> session_line_;
     std::shared_ptr<State> state_;

@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/desktop/bus_greeting.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -575,6 +578,60 @@ BusGreeting greet_bus(std::string_view address, Clock::time_point deadline,
             break;
         }
     return result;
+}
+
+std::vector<std::string> greetable_entries(std::string_view address, std::vector<std::string>& left_out) {
+    std::vector<std::string> entries;
+    while (!address.empty()) {
+        const std::size_t semicolon = address.find(';');
+        const std::string_view text = address.substr(0, semicolon);
+        address = semicolon == std::string_view::npos ? std::string_view{} : address.substr(semicolon + 1);
+        if (text.empty()) continue;
+        const std::optional<Entry> entry = parse_entry(text);
+        if (entry && is_ungreetable(entry->kind))
+            left_out.emplace_back(text);
+        else
+            entries.emplace_back(text);
+    }
+    return entries;
+}
+
+void cut_connections_to(std::string_view address) {
+    std::vector<Target> targets;
+    std::vector<std::string> left_out;
+    for (const std::string& text : greetable_entries(address, left_out))
+        if (const std::optional<Entry> entry = parse_entry(text)) {
+            const std::vector<Target> more = targets_of(*entry);
+            targets.insert(targets.end(), more.begin(), more.end());
+        }
+    if (targets.empty()) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir("/proc/self/fd"), ::closedir);
+    if (!folder) return;
+    while (const dirent* file = ::readdir(folder.get())) {
+        const int fd = std::atoi(file->d_name);
+        struct stat status {};
+        if (fd <= 2 || ::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) continue;
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+        for (const Target& target : targets) {
+            bool same = false;
+            if (peer.ss_family != target.address.ss_family) continue;
+            if (peer.ss_family == AF_UNIX) {
+                const auto& a = reinterpret_cast<const sockaddr_un&>(peer);
+                const auto& b = reinterpret_cast<const sockaddr_un&>(target.address);
+                const std::size_t name = offsetof(sockaddr_un, sun_path);
+                const std::size_t size = std::min<std::size_t>(length, target.length);
+                same = size > name && (a.sun_path[0] == '\0'
+                                           ? length == target.length &&
+                                                 std::memcmp(a.sun_path, b.sun_path, size - name) == 0
+                                           : std::strncmp(a.sun_path, b.sun_path, sizeof a.sun_path) == 0);
+            } else {
+                same = length == target.length && std::memcmp(&peer, &target.address, length) == 0;
+            }
+            if (same) ::shutdown(fd, SHUT_RDWR);
+        }
+    }
 }
 
 std::string printable(std::string_view text) {

@@ -61,6 +61,14 @@ struct BusGreeting {
 BusGreeting greet_bus(std::string_view address, std::chrono::steady_clock::time_point deadline,
                       std::span<const BusQuestion> questions = {});
 
+// The address's entries that greet_bus greets, in order; the Ungreetable ones go to left_out.
+std::vector<std::string> greetable_entries(std::string_view address, std::vector<std::string>& left_out);
+
+// Ends this process's connections to the address's sockets, made by others meanwhile (Qt's,
+// while it was greeted), so that whoever waits on one wakes at once with the connection lost.
+// The sockets stay open for their owners to close.
+void cut_connections_to(std::string_view address);
+
 // The text as it may be printed on a terminal: every byte outside printable ASCII, and the
 // backslash, escaped (\xNN).
 std::string printable(std::string_view text);
