@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -186,6 +187,9 @@ inline std::string uid_hex(uid_t uid) {
     return hex;
 }
 
+// When the connection served on this thread last received something.
+inline thread_local Clock::time_point last_read;
+
 class FakeBus {
 public:
     FakeBus(Does does, Transport transport, milliseconds delay, const QString& folder)
@@ -265,7 +269,7 @@ private:
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n <= 0) return n < 0 && errno == EAGAIN;
         in.append(buffer, std::size_t(n));
-        last_read_ = Clock::now();
+        last_read = Clock::now();
         return true;
     }
     bool read_line(int fd, std::string& in, std::string& line) {
@@ -276,14 +280,24 @@ private:
         return true;
     }
 
+    // Each connection on a thread of its own, as a daemon serves them side by side.
     void serve() {
+        std::vector<std::thread> connections;
         for (;;) {
-            if (!wait(listener_, POLLIN)) return;
+            if (!wait(listener_, POLLIN)) break;
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
-            converse(fd);
-            ::close(fd);
+            connections.emplace_back([this, fd] {
+                converse(fd);
+                ::close(fd);
+            });
         }
+        for (std::thread& connection : connections) connection.join();
+    }
+
+    void complain(const std::string& what) {
+        const std::lock_guard lock(mutex_);
+        complaints.push_back(what);
     }
 
     void converse(int fd) {
@@ -319,7 +333,7 @@ private:
         // "\0AUTH EXTERNAL <the uid's digits in hexadecimal>", the uid the daemon's own.
         const uid_t uid = does_ == Does::AnswersAnotherUser ? ::getuid() + 1 : ::getuid();
         if (line != std::string(1, '\0') + "AUTH EXTERNAL " + uid_hex(uid)) {
-            complaints.push_back("authentication: " + line.substr(line.empty() ? 0 : 1));
+            complain("authentication: " + line.substr(line.empty() ? 0 : 1));
             send(fd, fixed_replies[0]);
             while (read_more(fd, in)) in.clear();
             return;
@@ -330,8 +344,17 @@ private:
             while (read_more(fd, in)) in.clear();
             return;
         }
-        if (!read_line(fd, in, line)) return;
-        if (line != "BEGIN") complaints.push_back("begin: " + line);
+        // libdbus asks to pass file descriptors before it begins.
+        for (;;) {
+            if (!read_line(fd, in, line)) return;
+            if (line == "BEGIN") break;
+            if (line == "NEGOTIATE_UNIX_FD") {
+                send(fd, "AGREE_UNIX_FD\r\n");
+            } else {
+                complain("before BEGIN: " + line);
+                return;
+            }
+        }
         std::uint32_t serial = 0;
         bool hello = false;
         for (;;) {
@@ -341,12 +364,12 @@ private:
                 continue;
             }
             // Each reply `delay` after its call came (all at once when sent at once).
-            if (!pause(std::chrono::duration_cast<milliseconds>(last_read_ + delay_ - Clock::now()))) return;
+            if (!pause(std::chrono::duration_cast<milliseconds>(last_read + delay_ - Clock::now()))) return;
             if (!hello) {
                 if (call->path != "/org/freedesktop/DBus" || call->destination != "org.freedesktop.DBus" ||
                     call->interface != "org.freedesktop.DBus" || call->member != "Hello") {
                     // A daemon ends a connection whose first message is not Hello.
-                    complaints.push_back("first message: " + call->destination + " " + call->path + " " +
+                    complain("first message: " + call->destination + " " + call->path + " " +
                                          call->interface + "." + call->member);
                     return;
                 }
@@ -371,7 +394,7 @@ private:
 
     Does does_;
     milliseconds delay_;
-    Clock::time_point last_read_;
+    std::mutex mutex_;  // for complaints
     int listener_ = -1;
     int stop_[2] = {-1, -1};
     std::thread thread_;
