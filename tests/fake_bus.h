@@ -46,6 +46,7 @@ enum class Does {
     Floods,    // bytes without a line end, as long as it is read
     NoHello,   // authenticates, then says nothing
     HelloError,
+    AnswersButNotQuestions,  // answers Hello, not what follows (a stopped service behind it)
 };
 
 enum class Transport { Path, Abstract, Tcp };
@@ -326,7 +327,7 @@ private:
             default: break;
         }
         if (does_ != Does::Answers && does_ != Does::AnswersAnotherUser && does_ != Does::NoHello &&
-            does_ != Does::HelloError) {
+            does_ != Does::HelloError && does_ != Does::AnswersButNotQuestions) {
             while (read_more(fd, in)) in.clear();
             return;
         }
@@ -382,6 +383,7 @@ private:
                 send(fd, message(4, ++serial, 0, "", 's', ":1.7"));  // NameAcquired, before the answers
                 continue;
             }
+            if (does_ == Does::AnswersButNotQuestions) continue;
             if (call->member == "Get" && call->arguments.size() == 2)
                 send(fd, message(2, ++serial, call->serial, "", 'b',
                                  call->arguments[1] == "ScreenReaderEnabled" ? "true" : "false"));

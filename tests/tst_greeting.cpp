@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +169,20 @@ private slots:
         QCOMPARE(got.answers[1].boolean, std::optional<bool>(false));
         QCOMPARE(got.answers[2].text, std::optional<std::string>("unix:path=/run/elsewhere"));
         QCOMPARE(got.answers[3].error, std::string("org.freedesktop.DBus.Error.ServiceUnknown"));
+    }
+
+    // A bus whose Hello is answered but whose service keeps a question waiting (its bus
+    // service stopped): the bus has answered, the question has not.
+    void a_question_left_waiting_is_told_apart() {
+        QTemporaryDir folder;
+        FakeBus fake(Does::AnswersButNotQuestions, Transport::Path, milliseconds(0), folder.path());
+        const rt::BusQuestion question{"org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", {}};
+        const auto before = Clock::now();
+        const rt::BusGreeting got = rt::greet_bus(fake.address, before + milliseconds(300), std::span(&question, 1));
+        QCOMPARE(got.greeting, rt::Greeting::Answered);
+        QCOMPARE(got.answers.size(), std::size_t(1));
+        QVERIFY(!got.answers[0].came);
+        QVERIFY(Clock::now() - before < milliseconds(1300));
     }
 
     // Qt's own connection to a bus that does not answer (made on Qt's D-Bus thread, which waits

@@ -330,9 +330,10 @@ public:
     int fd() const { return fd_.get(); }
     short events() const { return connecting_ || sent_ < out_.size() ? POLLOUT | POLLIN : POLLIN; }
 
-    // The verdict at the deadline, for a conversation still under way.
+    // The verdict at the deadline, for a conversation still under way: once Hello has been
+    // answered the bus has, whatever questions are still waiting (those come back not come).
     void give_up() {
-        if (!verdict_) finish(Greeting::Silent);
+        if (!verdict_) finish(authenticated_ && hello_ ? Greeting::Answered : Greeting::Silent);
     }
 
     void advance(short revents) {
