@@ -113,8 +113,8 @@ inline std::optional<Call> take_call(std::string& in) {
 }
 
 // A reply (or an error, or a signal) with one value: a string, or a variant holding a boolean.
-inline std::string message(std::uint8_t type, std::uint32_t serial, std::uint32_t reply_to, const std::string& error,
-                    char value_type, const std::string& value) {
+inline std::string message(std::uint8_t type, std::uint32_t serial, std::uint32_t reply_to,
+                           const std::string& error, char value_type, const std::string& value) {
     std::string m;
     auto pad = [&](std::string& s, std::size_t to) {
         while (s.size() % to != 0) s += '\0';
@@ -257,7 +257,8 @@ private:
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             if (!wait(fd, POLLOUT)) return false;
-            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n =
+                ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && errno != EAGAIN) return false;
             if (n > 0) sent += std::size_t(n);
         }
@@ -313,7 +314,8 @@ private:
         const auto asked = Clock::now();
         if (does_ == Does::ClosesHalfWay) return;
         const std::string fixed_replies[] = {"REJECTED EXTERNAL\r\n", "HTTP/1.1 400 Bad Request\r\n",
-                                             std::string(16, '\0') + "\r\n", "\x1b[2J\x1b]0;bus\x07OK\x1b[0m\r\n"};
+                                             std::string(16, '\0') + "\r\n",
+                                             "\x1b[2J\x1b]0;bus\x07OK\x1b[0m\r\n"};
         switch (does_) {
             case Does::Rejects: send(fd, fixed_replies[0]); break;
             case Does::Garbage: send(fd, fixed_replies[1]); break;
@@ -371,11 +373,12 @@ private:
                     call->interface != "org.freedesktop.DBus" || call->member != "Hello") {
                     // A daemon ends a connection whose first message is not Hello.
                     complain("first message: " + call->destination + " " + call->path + " " +
-                                         call->interface + "." + call->member);
+                             call->interface + "." + call->member);
                     return;
                 }
                 if (does_ == Does::HelloError) {
-                    send(fd, message(3, ++serial, call->serial, "org.freedesktop.DBus.Error.AccessDenied", 0, ""));
+                    send(fd, message(3, ++serial, call->serial, "org.freedesktop.DBus.Error.AccessDenied", 0,
+                                     ""));
                     continue;
                 }
                 hello = true;
@@ -390,7 +393,8 @@ private:
             else if (call->member == "GetAddress")
                 send(fd, message(2, ++serial, call->serial, "", 's', "unix:path=/run/elsewhere"));
             else
-                send(fd, message(3, ++serial, call->serial, "org.freedesktop.DBus.Error.ServiceUnknown", 0, ""));
+                send(fd,
+                     message(3, ++serial, call->serial, "org.freedesktop.DBus.Error.ServiceUnknown", 0, ""));
         }
     }
 

@@ -45,7 +45,8 @@ private slots:
         QTest::addColumn<QString>("line");
         using test::Does;
         using test::Transport;
-        const QString off = QStringLiteral(", program masaüstü veri yolu ve ekran okuyucu bağlantısı olmadan sürüyor.");
+        const QString off =
+            QStringLiteral(", program masaüstü veri yolu ve ekran okuyucu bağlantısı olmadan sürüyor.");
         QTest::newRow("silent") << Does::Silent << Transport::Path << 0 << "@bus"
                                 << QStringLiteral("masaüstü veri yolu yanıt vermiyor") + off;
         QTest::newRow("floods without a line end")
@@ -62,17 +63,20 @@ private slots:
             << QStringLiteral("masaüstü veri yolu yanıt vermiyor") + off;
         QTest::newRow("unixexec alone")
             << Does::Silent << Transport::Path << 0 << kUnixexec
-            << QStringLiteral("masaüstü veri yolu adresi (\"%1\") program başlatmayı gerektiriyor ya da "
-                              "desteklenmiyor")
+            << QStringLiteral(
+                   "masaüstü veri yolu adresi (\"%1\") program başlatmayı gerektiriyor ya da "
+                   "desteklenmiyor")
                        .arg(QString::fromLatin1(kUnixexec)) +
                    off;
         QTest::newRow("unixexec, then a bus that answers")
-            << Does::Answers << Transport::Path << 0 << QString::fromLatin1(kUnixexec) + QStringLiteral(";@bus")
-            << QStringLiteral("masaüstü veri yolu adresinin \"%1\" girdisi kullanılmıyor: program başlatmayı "
-                              "gerektiriyor ya da desteklenmiyor.")
+            << Does::Answers << Transport::Path << 0
+            << QString::fromLatin1(kUnixexec) + QStringLiteral(";@bus")
+            << QStringLiteral(
+                   "masaüstü veri yolu adresinin \"%1\" girdisi kullanılmıyor: program başlatmayı "
+                   "gerektiriyor ya da desteklenmiyor.")
                    .arg(QString::fromLatin1(kUnixexec));
-        QTest::newRow("answers each reply 0.5 s late: used") << Does::Answers << Transport::Path << 500 << "@bus"
-                                                          << QString();
+        QTest::newRow("answers each reply 0.5 s late: used")
+            << Does::Answers << Transport::Path << 500 << "@bus" << QString();
     }
     void the_window_comes_whatever_the_session_bus_does() {
         QFETCH(test::Does, does);

@@ -65,7 +65,8 @@ private slots:
             return std::vector<Bus>{{does, t, delay}};
         };
         QTest::newRow("answers") << one(Does::Answers) << "@1" << 400 << Answered << "@1";
-        QTest::newRow("answers, its path escaped") << one(Does::Answers) << "@1escaped" << 400 << Answered << "@1escaped";
+        QTest::newRow("answers, its path escaped")
+            << one(Does::Answers) << "@1escaped" << 400 << Answered << "@1escaped";
         QTest::newRow("answers each reply 0.2 s late")
             << one(Does::Answers, Transport::Path, 200) << "@1" << bound << Answered << "@1";
         QTest::newRow("answers each reply 0.5 s late")
@@ -87,10 +88,12 @@ private slots:
         QTest::newRow("a huge line") << one(Does::HugeLine) << "@1" << 400 << Garbled << "";
         QTest::newRow("floods without a line end") << one(Does::Floods) << "@1" << 400 << Garbled << "";
         QTest::newRow("no Hello") << one(Does::NoHello) << "@1" << 300 << Silent << "";
-        QTest::newRow("abstract, answers") << one(Does::Answers, Transport::Abstract) << "@1" << 400 << Answered
-                                           << "@1";
-        QTest::newRow("abstract, silent") << one(Does::Silent, Transport::Abstract) << "@1" << 300 << Silent << "";
-        QTest::newRow("tcp, answers") << one(Does::Answers, Transport::Tcp) << "@1" << 400 << Answered << "@1";
+        QTest::newRow("abstract, answers")
+            << one(Does::Answers, Transport::Abstract) << "@1" << 400 << Answered << "@1";
+        QTest::newRow("abstract, silent")
+            << one(Does::Silent, Transport::Abstract) << "@1" << 300 << Silent << "";
+        QTest::newRow("tcp, answers")
+            << one(Does::Answers, Transport::Tcp) << "@1" << 400 << Answered << "@1";
         QTest::newRow("tcp, silent") << one(Does::Silent, Transport::Tcp) << "@1" << 300 << Silent << "";
         QTest::newRow("unixexec") << std::vector<Bus>{} << "unixexec:path=/usr/bin/sleep,argv1=1000" << 400
                                   << Ungreetable << "";
@@ -107,11 +110,11 @@ private slots:
             << one(Does::Silent) << "unix:path=/nonexistent/bus;@1" << 300 << Silent << "";
         QTest::newRow("rejects, then silent")
             << std::vector<Bus>{{Does::Rejects}, {Does::Silent}} << "@1;@2" << 300 << Refused << "";
-        QTest::newRow("a file that is not a socket") << std::vector<Bus>{} << "unix:path=@file" << 400
-                                                      << Unreachable << "";
+        QTest::newRow("a file that is not a socket")
+            << std::vector<Bus>{} << "unix:path=@file" << 400 << Unreachable << "";
         QTest::newRow("a broken escape") << std::vector<Bus>{} << "unix:path=%zz" << 400 << Unreachable << "";
-        QTest::newRow("a kind libdbus does not know") << std::vector<Bus>{} << "disabled:" << 400 << Unreachable
-                                                       << "";
+        QTest::newRow("a kind libdbus does not know")
+            << std::vector<Bus>{} << "disabled:" << 400 << Unreachable << "";
         QTest::newRow("an empty address") << std::vector<Bus>{} << "" << 400 << Unreachable << "";
     }
     void a_bus_is_greeted() {
@@ -138,11 +141,13 @@ private slots:
             return text.replace(QStringLiteral("@file"), file.fileName());
         };
         const auto before = Clock::now();
-        const rt::BusGreeting got = rt::greet_bus(fill(address).toStdString(), before + milliseconds(deadline_ms));
+        const rt::BusGreeting got =
+            rt::greet_bus(fill(address).toStdString(), before + milliseconds(deadline_ms));
         const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - before);
         for (const auto& fake : fakes) {
             fake->stop();
-            for (const std::string& complaint : fake->complaints) qInfo("the fake bus got %s", complaint.c_str());
+            for (const std::string& complaint : fake->complaints)
+                qInfo("the fake bus got %s", complaint.c_str());
         }
         QCOMPARE(got.greeting, greeting);
         QCOMPARE(QString::fromStdString(got.entry), entry.isEmpty() ? QString() : fill(entry));
@@ -156,9 +161,16 @@ private slots:
         QTemporaryDir folder;
         FakeBus fake(Does::Answers, Transport::Path, milliseconds(0), folder.path());
         const rt::BusQuestion questions[] = {
-            {"org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
+            {"org.a11y.Bus",
+             "/org/a11y/bus",
+             "org.freedesktop.DBus.Properties",
+             "Get",
              {"org.a11y.Status", "ScreenReaderEnabled"}},
-            {"org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get", {"org.a11y.Status", "IsEnabled"}},
+            {"org.a11y.Bus",
+             "/org/a11y/bus",
+             "org.freedesktop.DBus.Properties",
+             "Get",
+             {"org.a11y.Status", "IsEnabled"}},
             {"org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", {}},
             {"org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.freedesktop.DBus.Peer", "Ping", {}}};
         const rt::BusGreeting got = rt::greet_bus(fake.address, Clock::now() + milliseconds(1000), questions);
@@ -178,7 +190,8 @@ private slots:
         FakeBus fake(Does::AnswersButNotQuestions, Transport::Path, milliseconds(0), folder.path());
         const rt::BusQuestion question{"org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", {}};
         const auto before = Clock::now();
-        const rt::BusGreeting got = rt::greet_bus(fake.address, before + milliseconds(300), std::span(&question, 1));
+        const rt::BusGreeting got =
+            rt::greet_bus(fake.address, before + milliseconds(300), std::span(&question, 1));
         QCOMPARE(got.greeting, rt::Greeting::Answered);
         QCOMPARE(got.answers.size(), std::size_t(1));
         QVERIFY(!got.answers[0].came);
@@ -238,10 +251,14 @@ private slots:
     void a_value_from_the_environment_is_printed_escaped_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("plain") << "unix:path=/run/user/1000/bus" << "unix:path=/run/user/1000/bus";
-        QTest::newRow("an escape sequence") << "unix:path=\x1b]0;x\x07" << "unix:path=\\x1b]0;x\\x07";
-        QTest::newRow("a line end") << "a\nb\r" << "a\\x0ab\\x0d";
-        QTest::newRow("a backslash") << "a\\b" << "a\\x5cb";
+        QTest::newRow("plain") << "unix:path=/run/user/1000/bus"
+                               << "unix:path=/run/user/1000/bus";
+        QTest::newRow("an escape sequence") << "unix:path=\x1b]0;x\x07"
+                                            << "unix:path=\\x1b]0;x\\x07";
+        QTest::newRow("a line end") << "a\nb\r"
+                                    << "a\\x0ab\\x0d";
+        QTest::newRow("a backslash") << "a\\b"
+                                     << "a\\x5cb";
     }
     void a_value_from_the_environment_is_printed_escaped() {
         QFETCH(QString, text);

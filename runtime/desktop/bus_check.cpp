@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/desktop/bus_check.h"
 
-#include <QDBusConnection>
 #include <QByteArray>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,8 +45,8 @@ QString what_it_did(const BusGreeting& greeting) {
         case Greeting::Garbled: return QStringLiteral("D-Bus dışı bir yanıt verdi");
         case Greeting::Ungreetable:
             return QStringLiteral("adresi (\"%1\") program başlatmayı gerektiriyor ya da desteklenmiyor")
-                .arg(QString::fromStdString(printable(greeting.ungreeted.empty() ? std::string()
-                                                                                   : greeting.ungreeted.front())));
+                .arg(QString::fromStdString(
+                    printable(greeting.ungreeted.empty() ? std::string() : greeting.ungreeted.front())));
         case Greeting::Silent:
         case Greeting::Answered:
         case Greeting::Unreachable: break;
@@ -95,15 +95,18 @@ BusGreeting ask_registry(const std::string& address, Clock::time_point deadline)
 void ask(AccessibilityBusCheck::State& state, const std::string& named, const std::string& session) {
     if (!named.empty()) {
         // Qt's bridge takes a bus named so over any other, and turns on for it. (Naming the bus that
-    // answered here would spare the bridge its questions to a slow session bus, but Qt 6.4's
-    // bridge then never registers with the registry: a screen reader does not find the program.)
+        // answered here would spare the bridge its questions to a slow session bus, but Qt 6.4's
+        // bridge then never registers with the registry: a screen reader does not find the program.)
         state.accessibility = ask_registry(named, state.deadline);
         return;
     }
-    const BusQuestion questions[] = {
-        status_question("ScreenReaderEnabled"), status_question("IsEnabled"),
-        {.destination = kBusService, .path = kBusPath, .interface = kBusService, .member = "GetAddress",
-         .arguments = {}}};
+    const BusQuestion questions[] = {status_question("ScreenReaderEnabled"),
+                                     status_question("IsEnabled"),
+                                     {.destination = kBusService,
+                                      .path = kBusPath,
+                                      .interface = kBusService,
+                                      .member = "GetAddress",
+                                      .arguments = {}}};
     const BusGreeting asked = greet_bus(session, state.deadline, questions);
     if (asked.greeting != Greeting::Answered) return;  // the session bus's greeting tells
     if (std::any_of(asked.answers.begin(), asked.answers.end(), [](const BusAnswer& a) { return !a.came; })) {
@@ -186,8 +189,9 @@ namespace {
 
 // The line for a session bus given to Qt without some of its entries.
 QString entries_left_out_line(const std::vector<std::string>& left_out) {
-    return QStringLiteral("masaüstü veri yolu adresinin \"%1\" girdisi kullanılmıyor: program "
-                          "başlatmayı gerektiriyor ya da desteklenmiyor.")
+    return QStringLiteral(
+               "masaüstü veri yolu adresinin \"%1\" girdisi kullanılmıyor: program "
+               "başlatmayı gerektiriyor ya da desteklenmiyor.")
         .arg(QString::fromStdString(printable(left_out.front())));
 }
 
@@ -219,8 +223,9 @@ void AccessibilityBusCheck::start() {
             BusGreeting ungreeted;
             ungreeted.greeting = Greeting::Ungreetable;
             ungreeted.ungreeted = left_out;
-            session_line_ = QStringLiteral("masaüstü veri yolu %1, program masaüstü veri yolu ve ekran okuyucu "
-                                           "bağlantısı olmadan sürüyor.")
+            session_line_ = QStringLiteral(
+                                "masaüstü veri yolu %1, program masaüstü veri yolu ve ekran okuyucu "
+                                "bağlantısı olmadan sürüyor.")
                                 .arg(what_it_did(ungreeted));
         }
         if (named.empty()) return;  // no bus: the bridge does nothing
@@ -300,8 +305,9 @@ void AccessibilityBusCheck::apply(const BusGreeting& greeting) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     keep_bridge_off();
     session_off_ = true;
-    session_line_ = QStringLiteral("masaüstü veri yolu %1, program masaüstü veri yolu ve ekran okuyucu "
-                                   "bağlantısı olmadan sürüyor.")
+    session_line_ = QStringLiteral(
+                        "masaüstü veri yolu %1, program masaüstü veri yolu ve ekran okuyucu "
+                        "bağlantısı olmadan sürüyor.")
                         .arg(what_it_did(greeting));
 }
 
@@ -328,7 +334,8 @@ std::optional<QString> AccessibilityBusCheck::finish() {
     if (!state_->done) accessibility.greeting = Greeting::Silent;
     if (accessibility.greeting != Greeting::Answered) {
         keep_bridge_off();
-        return QStringLiteral("erişilebilirlik veri yolu %1, program ekran okuyucu bağlantısı olmadan sürüyor.")
+        return QStringLiteral(
+                   "erişilebilirlik veri yolu %1, program ekran okuyucu bağlantısı olmadan sürüyor.")
             .arg(what_it_did(accessibility));
     }
     return session_line_;

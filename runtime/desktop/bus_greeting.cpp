@@ -374,7 +374,8 @@ private:
             const Target& target = targets_[next_++];
             fd_ = Fd(::socket(target.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
             if (fd_.get() < 0) continue;
-            if (::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&target.address), target.length) == 0) {
+            if (::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&target.address), target.length) ==
+                0) {
                 connecting_ = false;
                 return;
             }
@@ -463,7 +464,8 @@ private:
             } else if (message->reply_serial >= 2 && message->reply_serial - 2 < answers_.size()) {
                 answers_[message->reply_serial - 2] = message->answer;
             }
-            if (hello_ && std::all_of(answers_.begin(), answers_.end(), [](const BusAnswer& a) { return a.came; })) {
+            if (hello_ &&
+                std::all_of(answers_.begin(), answers_.end(), [](const BusAnswer& a) { return a.came; })) {
                 finish(Greeting::Answered);
                 return false;
             }
@@ -623,10 +625,10 @@ void cut_connections_to(std::string_view address) {
                 const auto& b = reinterpret_cast<const sockaddr_un&>(target.address);
                 const std::size_t name = offsetof(sockaddr_un, sun_path);
                 const std::size_t size = std::min<std::size_t>(length, target.length);
-                same = size > name && (a.sun_path[0] == '\0'
-                                           ? length == target.length &&
-                                                 std::memcmp(a.sun_path, b.sun_path, size - name) == 0
-                                           : std::strncmp(a.sun_path, b.sun_path, sizeof a.sun_path) == 0);
+                same = size > name &&
+                       (a.sun_path[0] == '\0'
+                            ? length == target.length && std::memcmp(a.sun_path, b.sun_path, size - name) == 0
+                            : std::strncmp(a.sun_path, b.sun_path, sizeof a.sun_path) == 0);
             } else {
                 same = length == target.length && std::memcmp(&peer, &target.address, length) == 0;
             }

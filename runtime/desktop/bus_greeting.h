@@ -30,7 +30,8 @@ enum class Greeting {
     Garbled,      // it answered what is not D-Bus (no line end, NUL bytes, escape codes, a huge line)
     Silent,       // it took the connection, or kept it waiting, without answering by the deadline
     Unreachable,  // nothing listens there, or no entry of a kind that connects: libdbus fails at once
-    Ungreetable,  // an entry of a kind that starts a process (unixexec, autolaunch), or of one not spoken here
+    Ungreetable,  // an entry of a kind that starts a process (unixexec, autolaunch), or of one not spoken
+                  // here
 };
 
 // A method call asked after Hello, its arguments all strings. It never starts a service.
