@@ -22,8 +22,10 @@
 namespace rt {
 
 // How long the buses are given to answer, from the program's start: a busy desktop at login
-// answers a connection's replies up to 1 s late, and its screen reader must still reach the
-// program; the window is to come within 1.5 s whatever the buses do, and it waits for this.
+// answers a connection's first reply up to 1 s late, and its screen reader must still reach the
+// program; the window is to come within 1.5 s whatever a bus does, and it waits for this when a
+// bus does not answer. (A bus that answers every reply late slows the window further by Qt's own
+// questions, as it does any Qt program's.)
 inline constexpr std::chrono::milliseconds kBusAnswerBound{1200};
 
 // Whether the input method's bus (ibus's own D-Bus daemon), when Qt is told to use it, answers:
