@@ -71,8 +71,9 @@ private slots:
         // Escape codes in the address reach the terminal escaped.
         QTest::newRow("unixexec with escape codes in its path")
             << Does::Silent << Transport::Path << 0 << "unixexec:path=/x\x1b[31m\x07"
-            << QStringLiteral("masaüstü veri yolu adresi (\"unixexec:path=/x\\x1b[31m\\x07\") program "
-                              "başlatmayı gerektiriyor ya da desteklenmiyor") +
+            << QStringLiteral(
+                   "masaüstü veri yolu adresi (\"unixexec:path=/x\\x1b[31m\\x07\") program "
+                   "başlatmayı gerektiriyor ya da desteklenmiyor") +
                    off;
         QTest::newRow("unixexec, then a bus that answers")
             << Does::Answers << Transport::Path << 0
