@@ -18,6 +18,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -249,16 +250,8 @@ int run_program(int argc, char** argv, const Window& startup, std::string_view d
     use_utf8_character_type();
     guard_exit();
     set_stage(Stage::Running);
-    if (!bus_check.session_answered()) {
-        say(
-            QStringLiteral("masaüstü veri yolu yanıt vermiyor, program masaüstü veri yolu ve ekran okuyucu "
-                           "bağlantısı olmadan sürüyor."));
-    } else if (!bus_check.answered()) {
-        say(QStringLiteral(
-            "erişilebilirlik veri yolu yanıt vermiyor, program ekran okuyucu bağlantısı olmadan "
-            "sürüyor."));
-        AccessibilityBusCheck::keep_bridge_off();
-    }
+    // The buses' one line, if any: what a bus did instead of answering, or an address not used.
+    if (const std::optional<QString> line = bus_check.finish()) say(*line);
     if (!input_method_answered)
         say(QStringLiteral("giriş yöntemi (ibus) yanıt vermiyor, program onsuz sürüyor."));
     // Who the program is to the desktop: its entry, and the icon built into it.

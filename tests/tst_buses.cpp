@@ -50,9 +50,9 @@ private slots:
         QTest::newRow("no socket there") << "unix:path=@missing" << false << rt::Greeting::Unreachable;
         QTest::newRow("an abstract name nobody listens on")
             << "unix:abstract=/hesap-araclari/nobody" << false << rt::Greeting::Unreachable;
-        QTest::newRow("a broken escape") << "unix:path=%zz" << false << rt::Greeting::Unknown;
-        QTest::newRow("a transport not asked here")
-            << "tcp:host=localhost,port=1" << false << rt::Greeting::Unknown;
+        QTest::newRow("a broken escape") << "unix:path=%zz" << false << rt::Greeting::Unreachable;
+        QTest::newRow("a tcp port nobody listens on")
+            << "tcp:host=127.0.0.1,port=1" << false << rt::Greeting::Unreachable;
         QTest::newRow("an empty address") << "" << false << rt::Greeting::Unreachable;
     }
     void a_bus_daemon_is_greeted() {
@@ -73,7 +73,8 @@ private slots:
         const auto before = Clock::now();
         const rt::Greeting got =
             rt::greet_bus(address_of(address, bus, folder.filePath(QStringLiteral("missing"))).toStdString(),
-                          before + std::chrono::milliseconds(400));
+                          before + std::chrono::milliseconds(400))
+                .greeting;
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before);
         if (stopped) ::kill(pid_t(daemon.processId()), SIGCONT);
         daemon.kill();

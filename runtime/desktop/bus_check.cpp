@@ -2,20 +2,20 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/desktop/bus_check.h"
 
-#include <QDBusArgument>
+#include <QByteArray>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QThread>
-#include <QVariantMap>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <string>
 #include <system_error>
 
 #include "runtime/desktop/bus_greeting.h"
@@ -26,119 +26,110 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A bus that works answers in a few milliseconds; a window may come this much later than
-// usual when it does not.
-constexpr auto kDeadline = std::chrono::milliseconds(400);
+const std::string kBusService = "org.a11y.Bus";
+const std::string kBusPath = "/org/a11y/bus";
 
-// The check's own connections, apart from the ones Qt's bridge makes.
-const QString kSessionConnection = QStringLiteral("rt_bus_check_session");
-const QString kAccessibilityConnection = QStringLiteral("rt_bus_check_a11y");
-
-const QString kBusService = QStringLiteral("org.a11y.Bus");
-const QString kBusPath = QStringLiteral("/org/a11y/bus");
-const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
-
-class Asker {
-public:
-    explicit Asker(Clock::time_point deadline) : deadline_(deadline) {}
-
-    bool in_time() const { return Clock::now() < deadline_; }
-    Clock::time_point deadline() const { return deadline_; }
-
-    // The reply, or an error when none came before the deadline.
-    QDBusMessage call(const QDBusConnection& bus, const QDBusMessage& message) const {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
-        return bus.call(message, QDBus::Block,
-                        int(std::max<std::chrono::milliseconds::rep>(1, left.count())));
-    }
-
-    // Whether the name has an owner on this bus (the bus daemon answers that itself).
-    std::optional<bool> has_owner(const QDBusConnection& bus, const QString& name) const {
-        QDBusMessage ask = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-        ask << name;
-        const QDBusMessage reply = call(bus, ask);
-        if (!answered(reply)) return std::nullopt;
-        return reply.arguments().value(0).toBool();
-    }
-
-    static bool answered(const QDBusMessage& reply) {
-        return reply.type() == QDBusMessage::ReplyMessage ||
-               (reply.type() == QDBusMessage::ErrorMessage &&
-                reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply") &&
-                reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.Timeout"));
-    }
-
-private:
-    Clock::time_point deadline_;
-};
-
-// The bridge registers the program with the registry, and waits for its answer.
-bool registry_answers(const QString& address, const Asker& asker) {
-    // Qt would wait on its D-Bus thread for a daemon that does not answer, all other
-    // connections behind it, the bridge's included.
-    if (greet_bus(address.toStdString(), asker.deadline()) == Greeting::Silent) return false;
-    bool answered = true;
-    {
-        const QDBusConnection bus = QDBusConnection::connectToBus(address, kAccessibilityConnection);
-        if (bus.isConnected()) {  // else the bridge finds no bus either, at once
-            const std::optional<bool> running = asker.has_owner(bus, kRegistry);
-            answered = running.has_value();
-            if (running.value_or(false))
-                answered = Asker::answered(asker.call(
-                    bus, QDBusMessage::createMethodCall(kRegistry, QStringLiteral("/org/a11y/atspi/registry"),
-                                                        QStringLiteral("org.freedesktop.DBus.Peer"),
-                                                        QStringLiteral("Ping"))));
-        }
-    }
-    QDBusConnection::disconnectFromBus(kAccessibilityConnection);
-    return answered;
+BusQuestion status_question(const char* property) {
+    return {.destination = kBusService,
+            .path = kBusPath,
+            .interface = "org.freedesktop.DBus.Properties",
+            .member = "Get",
+            .arguments = {"org.a11y.Status", property}};
 }
 
-// The bridge asks the session bus whether the accessibility bus service runs, then asks the
-// service whether a screen reader listens, and where the bus is.
-bool session_answers(const QString& address, const Asker& asker) {
-    const QDBusConnection session = QDBusConnection::connectToBus(address, kSessionConnection);
-    auto answers = [&]() {
-        if (!session.isConnected()) return true;  // the bridge cannot reach it either
-        const std::optional<bool> running = asker.has_owner(session, kBusService);
-        if (!running) return false;
-        if (!*running) return true;
-        QDBusMessage ask = QDBusMessage::createMethodCall(kBusService, kBusPath,
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("GetAll"));
-        ask << QStringLiteral("org.a11y.Status");
-        const QDBusMessage status = asker.call(session, ask);
-        if (!Asker::answered(status)) return false;
-        const QVariantMap properties = qdbus_cast<QVariantMap>(status.arguments().value(0));
-        const bool enabled = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") ||
-                             properties.value(QStringLiteral("ScreenReaderEnabled")).toBool() ||
-                             properties.value(QStringLiteral("IsEnabled")).toBool();
-        // Off, Qt 6.4's bridge stays off the accessibility bus. Qt 6.8's turns on for the bus the X
-        // display names (its root window's AT_SPI_BUS, which the bus service sets to the address it
-        // gives) and registers there, waiting for the registry: seen on 6.8.2, not on 6.4.2, so taken
-        // for every version after 6.4.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-        const bool on_x_bus = qEnvironmentVariableIsSet("DISPLAY");
-#else
-        const bool on_x_bus = false;
-#endif
-        if (!enabled && !on_x_bus) return true;
-        const QDBusMessage address = asker.call(
-            session,
-            QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("GetAddress")));
-        if (!Asker::answered(address)) return false;
-        return registry_answers(address.arguments().value(0).toString(), asker);
-    };
-    const bool answered = answers();
-    QDBusConnection::disconnectFromBus(kSessionConnection);
-    return answered;
+// The end of a line that names what a bus did instead of answering.
+QString what_it_did(const BusGreeting& greeting) {
+    switch (greeting.greeting) {
+        case Greeting::Refused: return QStringLiteral("bağlantıyı geri çevirdi");
+        case Greeting::Closed: return QStringLiteral("bağlantıyı yanıt vermeden kapattı");
+        case Greeting::Garbled: return QStringLiteral("D-Bus dışı bir yanıt verdi");
+        case Greeting::Ungreetable:
+            return QStringLiteral("adresi (\"%1\") program başlatmayı gerektiriyor ya da desteklenmiyor")
+                .arg(QString::fromStdString(
+                    printable(greeting.ungreeted.empty() ? std::string() : greeting.ungreeted.front())));
+        case Greeting::Silent:
+        case Greeting::Answered:
+        case Greeting::Unreachable: break;
+    }
+    return QStringLiteral("yanıt vermiyor");
 }
 
 }  // namespace
 
+struct AccessibilityBusCheck::State {
+    Clock::time_point deadline;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    // The accessibility bus's: Answered when it answered or there was nothing to ask.
+    BusGreeting accessibility{.greeting = Greeting::Answered, .entry = {}, .ungreeted = {}, .answers = {}};
+    // The session bus greeted while Qt connects to it: its address, the greeting once done,
+    // whether Qt's connection has come back, and whether its connections need cutting no more.
+    std::string session;
+    bool session_greeting_started = false;
+    std::optional<BusGreeting> session_greeting;
+    bool qt_connected = false;
+    bool cut_enough = false;
+};
+
 namespace {
+
+// The bridge registers the program with the registry, and waits for its answer. The registry
+// is not started by the question: when none runs, the bridge's own call starts it.
+BusGreeting ask_registry(const std::string& address, Clock::time_point deadline) {
+    const BusQuestion ping{.destination = "org.a11y.atspi.Registry",
+                           .path = "/org/a11y/atspi/registry",
+                           .interface = "org.freedesktop.DBus.Peer",
+                           .member = "Ping",
+                           .arguments = {}};
+    BusGreeting greeting = greet_bus(address, deadline, std::span(&ping, 1));
+    // No bus there: the bridge finds none either, at once.
+    if (greeting.greeting == Greeting::Unreachable) greeting.greeting = Greeting::Answered;
+    if (greeting.greeting == Greeting::Answered && !greeting.answers.empty() && !greeting.answers[0].came)
+        greeting.greeting = Greeting::Silent;
+    return greeting;
+}
+
+// The bridge asks the session bus whether the accessibility bus service runs and whether a
+// screen reader listens, then asks the service where the bus is.
+void ask(AccessibilityBusCheck::State& state, const std::string& named, const std::string& session) {
+    if (!named.empty()) {
+        // Qt's bridge takes a bus named so over any other, and turns on for it. (Naming the bus that
+        // answered here would spare the bridge its questions to a slow session bus, but Qt 6.4's
+        // bridge then never registers with the registry: a screen reader does not find the program.)
+        state.accessibility = ask_registry(named, state.deadline);
+        return;
+    }
+    const BusQuestion questions[] = {status_question("ScreenReaderEnabled"),
+                                     status_question("IsEnabled"),
+                                     {.destination = kBusService,
+                                      .path = kBusPath,
+                                      .interface = kBusService,
+                                      .member = "GetAddress",
+                                      .arguments = {}}};
+    const BusGreeting asked = greet_bus(session, state.deadline, questions);
+    if (asked.greeting != Greeting::Answered) return;  // the session bus's greeting tells
+    if (std::any_of(asked.answers.begin(), asked.answers.end(), [](const BusAnswer& a) { return !a.came; })) {
+        state.accessibility.greeting = Greeting::Silent;  // the bus service does not answer
+        return;
+    }
+    if (!asked.answers[0].error.empty()) return;  // no service: the bridge stays off
+    const bool enabled = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") ||
+                         asked.answers[0].boolean.value_or(false) || asked.answers[1].boolean.value_or(false);
+    // Off, Qt 6.4's bridge stays off the accessibility bus. Qt 6.8's turns on for the bus the X
+    // display names (its root window's AT_SPI_BUS, which the bus service sets to the address it
+    // gives) and registers there, waiting for the registry: seen on 6.8.2, not on 6.4.2, so taken
+    // for every version after 6.4.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    const bool on_x_bus = qEnvironmentVariableIsSet("DISPLAY");
+#else
+    const bool on_x_bus = false;
+#endif
+    if (!enabled && !on_x_bus) return;
+    const std::optional<std::string> address = asked.answers[2].text;
+    if (!address || address->empty()) return;  // the bridge finds no bus either
+    state.accessibility = ask_registry(*address, state.deadline);
+}
 
 // Where ibus writes its address, as Qt's ibus plugin reads it: in the configuration folder's
 // ibus/bus/, a file named by the machine's id, the display's host ("unix" for a local one) and
@@ -182,78 +173,172 @@ bool input_method_answers() {
     const QByteArray module = qgetenv("QT_IM_MODULE");
     const bool ibus = module == "ibus" || (module.isEmpty() && qgetenv("QT_IM_MODULES").startsWith("ibus"));
     if (!ibus) return true;
-    const auto deadline = Clock::now() + kDeadline;
-    bool silent = false;
-    for (const QString& address : ibus_addresses())  // none: the plugin finds no daemon either
-        silent = silent || greet_bus(address.toStdString(), deadline) == Greeting::Silent;
-    if (!silent) return true;
+    const auto deadline = Clock::now() + kBusAnswerBound;
+    bool answers = true;
+    for (const QString& address : ibus_addresses()) {  // none: the plugin finds no daemon either
+        const Greeting greeting = greet_bus(address.toStdString(), deadline).greeting;
+        answers = answers && (greeting == Greeting::Answered || greeting == Greeting::Unreachable);
+    }
+    if (answers) return true;
     qputenv("QT_IM_MODULE", "compose");
     qunsetenv("QT_IM_MODULES");
     return false;
 }
 
-struct AccessibilityBusCheck::State {
-    Clock::time_point deadline;
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    bool answered = false;
-};
+namespace {
+
+// The line for a session bus given to Qt without some of its entries.
+QString entries_left_out_line(const std::vector<std::string>& left_out) {
+    return QStringLiteral(
+               "masaüstü veri yolu adresinin \"%1\" girdisi kullanılmıyor: program "
+               "başlatmayı gerektiriyor ya da desteklenmiyor.")
+        .arg(QString::fromStdString(printable(left_out.front())));
+}
+
+}  // namespace
 
 void AccessibilityBusCheck::start() {
     // Qt's bridge takes a bus named here over any other.
-    const QString named = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
-    // The session bus by its address, as libdbus finds it, on a connection of the check's own.
-    QString session = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    const std::string named = qgetenv("AT_SPI_BUS_ADDRESS").toStdString();
+    // The session bus by its address, as libdbus finds it.
+    std::string session = qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString();
     if (const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
-        session.isEmpty() && QFileInfo(socket).exists())
-        session = QStringLiteral("unix:path=") + socket;
-    if (named.isEmpty() && session.isEmpty()) return;  // no bus: the bridge does nothing
+        session.empty() && QFileInfo(socket).exists())
+        session = "unix:path=" + QFile::encodeName(socket).toStdString();
+    // Entries that start a process (or that are spoken by what is not here) never reach libdbus.
+    std::vector<std::string> left_out;
+    const std::vector<std::string> entries = greetable_entries(session, left_out);
+    if (!left_out.empty()) {
+        session.clear();
+        for (const std::string& entry : entries) session += (session.empty() ? "" : ";") + entry;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(session));
+        session_line_ = entries_left_out_line(left_out);
+    }
+    if (session.empty()) {
+        // Else libdbus would start a bus daemon of its own (autolaunch), to outlive the program.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        if (!left_out.empty()) {
+            session_off_ = true;
+            keep_bridge_off();
+            BusGreeting ungreeted;
+            ungreeted.greeting = Greeting::Ungreetable;
+            ungreeted.ungreeted = left_out;
+            session_line_ = QStringLiteral(
+                                "masaüstü veri yolu %1, program masaüstü veri yolu ve ekran okuyucu "
+                                "bağlantısı olmadan sürüyor.")
+                                .arg(what_it_did(ungreeted));
+        }
+        if (named.empty()) return;  // no bus: the bridge does nothing
+    }
     // Qt takes the first thread that uses it for the main thread: this one, not the asker.
     (void)QThread::currentThread();
     state_ = std::make_shared<State>();
-    state_->deadline = Clock::now() + kDeadline;
-    // The daemons themselves first, before Qt connects to any (Qt 6.8 connects to the session bus
-    // as the application object is made): Qt's connections wait for good for a stopped daemon.
-    auto silent = [&](const QString& address) {
-        return !address.isEmpty() && greet_bus(address.toStdString(), state_->deadline) == Greeting::Silent;
-    };
-    if (silent(session)) {
-        session_silent_ = true;
-        keep_off_session_bus();
-    }
-    if (session_silent_ || silent(named)) {
-        state_->done = true;  // nothing more to ask: the answer is no
-        return;
-    }
+    state_->deadline = Clock::now() + kBusAnswerBound;
+    state_->session = session;
     try {
         asker_ = std::thread([state = state_, named, session] {
-            const Asker asker(state->deadline);
-            bool answered =
-                named.isEmpty() ? session_answers(session, asker) : registry_answers(named, asker);
-            answered = answered && asker.in_time();
+            ask(*state, named, session);
             const std::lock_guard lock(state->mutex);
             state->done = true;
-            state->answered = answered;
             state->finished.notify_all();
         });
     } catch (const std::system_error&) {
         state_.reset();  // no thread to ask with: Qt's bridge asks as it always has
+        return;
     }
+    if (session.empty()) return;
+    if (entries.size() == 1 && start_session_greeting()) return;
+    // Several entries: libdbus would take the first that connects, answering or not, so it is
+    // given the one that answered, found before Qt connects (Qt 6.8 does as the application
+    // object is made).
+    apply(greet_bus(session, state_->deadline));
 }
 
-bool AccessibilityBusCheck::answered() {
-    if (!state_) return true;
-    std::unique_lock lock(state_->mutex);
-    state_->finished.wait_until(lock, state_->deadline, [this] { return state_->done; });
-    return state_->done && state_->answered;
+// One entry: Qt connects to it meanwhile, from a thread of ours, so that a slow bus costs the
+// window its slowness once, not twice. Should the bus not answer, that connection (and any
+// other of Qt's to it, such as Qt 6.8's as the application object is made) is cut until Qt has
+// let go of it; Qt's D-Bus thread would otherwise wait on it for good.
+bool AccessibilityBusCheck::start_session_greeting() {
+    state_->session_greeting_started = true;
+    try {
+        std::thread([state = state_] {
+            BusGreeting greeting = greet_bus(state->session, state->deadline);
+            std::unique_lock lock(state->mutex);
+            state->session_greeting = std::move(greeting);
+            state->finished.notify_all();
+            const Greeting verdict = state->session_greeting->greeting;
+            if (verdict == Greeting::Answered || verdict == Greeting::Unreachable) return;
+            const auto until = Clock::now() + std::chrono::seconds(3);
+            while (!state->cut_enough && Clock::now() < until) {
+                cut_connections_to(state->session);
+                state->finished.wait_for(lock, std::chrono::milliseconds(10));
+            }
+        }).detach();
+        std::thread([state = state_] {
+            (void)QDBusConnection::sessionBus();
+            const std::lock_guard lock(state->mutex);
+            state->qt_connected = true;
+            state->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        state_->session_greeting_started = false;
+        return false;
+    }
+    return true;
 }
 
-void AccessibilityBusCheck::keep_off_session_bus() {
+void AccessibilityBusCheck::apply(const BusGreeting& greeting) {
+    switch (greeting.greeting) {
+        case Greeting::Answered:
+            // libdbus tries the entries in order: it is given the one that answered, alone.
+            qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(greeting.entry));
+            return;
+        case Greeting::Unreachable: return;  // libdbus fails at once
+        case Greeting::Refused:
+        case Greeting::Closed:
+        case Greeting::Garbled:
+        case Greeting::Silent:
+        case Greeting::Ungreetable: break;
+    }
     // libdbus reads the address here before it looks for the default socket; an address of no
     // known kind fails at once. Nothing that the program starts inherits it: it starts nothing.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     keep_bridge_off();
+    session_off_ = true;
+    session_line_ = QStringLiteral(
+                        "masaüstü veri yolu %1, program masaüstü veri yolu ve ekran okuyucu "
+                        "bağlantısı olmadan sürüyor.")
+                        .arg(what_it_did(greeting));
+}
+
+std::optional<QString> AccessibilityBusCheck::finish() {
+    if (session_off_ || !state_) return session_line_;
+    // The greetings keep to the same deadline; a moment more for their threads to be scheduled.
+    const auto deadline = state_->deadline + std::chrono::milliseconds(50);
+    std::unique_lock lock(state_->mutex);
+    if (state_->session_greeting_started) {
+        state_->finished.wait_until(lock, deadline, [this] { return state_->session_greeting.has_value(); });
+        BusGreeting session = state_->session_greeting.value_or(BusGreeting{.greeting = Greeting::Silent});
+        if (session.greeting != Greeting::Answered && session.greeting != Greeting::Unreachable) {
+            // Qt's connection, cut, lets go at once.
+            state_->finished.wait_for(lock, std::chrono::seconds(1), [this] { return state_->qt_connected; });
+            state_->cut_enough = true;
+            state_->finished.notify_all();
+            lock.unlock();
+            apply(session);
+            return session_line_;
+        }
+    }
+    state_->finished.wait_until(lock, deadline, [this] { return state_->done; });
+    BusGreeting accessibility = state_->done ? state_->accessibility : BusGreeting{};
+    if (!state_->done) accessibility.greeting = Greeting::Silent;
+    if (accessibility.greeting != Greeting::Answered) {
+        keep_bridge_off();
+        return QStringLiteral(
+                   "erişilebilirlik veri yolu %1, program ekran okuyucu bağlantısı olmadan sürüyor.")
+            .arg(what_it_did(accessibility));
+    }
+    return session_line_;
 }
 
 void AccessibilityBusCheck::keep_bridge_off() {
@@ -271,7 +356,7 @@ AccessibilityBusCheck::~AccessibilityBusCheck() {
         const std::lock_guard lock(state_->mutex);
         done = state_->done;
     }
-    // A bus that never answers keeps the thread waiting; it ends with the program.
+    // Its greetings keep to their deadline; a thread not yet done ends with the program.
     if (done)
         asker_.join();
     else

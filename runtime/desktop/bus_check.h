@@ -2,18 +2,31 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Whether the desktop's accessibility bus answers, asked before Qt's screen-reader bridge
-// starts. The bridge asks the same questions on the main thread as the first window is made,
-// each with D-Bus's timeout of 25 s: a stopped bus service would keep the window from showing
-// for 50 s, a stopped registry would freeze it for 25 s. This asks them on a thread of its
-// own, against a short deadline. It does not connect a screen reader; Qt's bridge does. Before
-// any of that, the bus daemons are greeted over their sockets (see bus_greeting.h): every
-// connection of Qt's waits for one that does not answer.
+// Which of the desktop's buses Qt may use, asked before Qt connects to any: the session bus
+// daemon and the accessibility bus (its service, its daemon, its registry) are greeted over their
+// sockets (see bus_greeting.h), the accessibility bus on a thread of its own while the
+// application object is made. Qt's bridge asks the same questions on the main thread as the
+// first window is made, each with D-Bus's timeout of 25 s, and every connection of Qt's waits for
+// a daemon that does not answer. A bus that answers is used, however slowly, up to one bound; one
+// that has not answered by then, or refuses, is kept from Qt for the run, with one line that says
+// why. It does not connect a screen reader; Qt's bridge does.
 
+#include <QString>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "runtime/desktop/bus_greeting.h"
+
 namespace rt {
+
+// How long the buses are given to answer, from the program's start: a busy desktop at login
+// answers a connection's first reply up to 1 s late, and its screen reader must still reach the
+// program; the window is to come within 1.5 s whatever a bus does, and it waits for this when a
+// bus does not answer. (A bus that answers every reply late slows the window further by Qt's own
+// questions, as it does any Qt program's.)
+inline constexpr std::chrono::milliseconds kBusAnswerBound{1200};
 
 // Whether the input method's bus (ibus's own D-Bus daemon), when Qt is told to use it, answers:
 // Qt connects to it as the application object is made and waits for it as long as it takes. When
@@ -28,25 +41,25 @@ public:
     AccessibilityBusCheck& operator=(const AccessibilityBusCheck&) = delete;
     ~AccessibilityBusCheck();
 
-    // Starts asking; before the application object is made, which takes longer than the
-    // answers of a bus that works.
+    // Greets the session bus (at most until the bound) and starts asking the accessibility bus.
+    // Before the application object is made: Qt 6.8 connects to the session bus as it is made.
+    // Qt is given the session bus's entry that answered, or none.
     void start();
-    // Waits for the answers, at most until the deadline: false when a part of the bus that Qt's
-    // bridge would wait for has not answered. True when nothing could be asked.
-    bool answered();
-
-    // False when the session bus daemon itself did not answer: then the program keeps off the
-    // session bus and the accessibility bus for the run (start has seen to it already).
-    bool session_answered() const { return !session_silent_; }
+    // Waits for the accessibility bus's answers, at most until the bound, and gives Qt's bridge
+    // the bus that answered, or keeps it away; before the first window. The line to say, if any.
+    std::optional<QString> finish();
 
     // Keeps Qt's bridge away from the desktop's buses for the rest of the run; before its start.
     static void keep_bridge_off();
 
-private:
-    static void keep_off_session_bus();
-
-    bool session_silent_ = false;
     struct State;
+
+private:
+    bool start_session_greeting();
+    void apply(const BusGreeting& greeting);
+
+    bool session_off_ = false;
+    std::optional<QString> session_line_;
     std::shared_ptr<State> state_;
     std::thread asker_;
 };

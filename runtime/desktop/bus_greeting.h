@@ -2,24 +2,76 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Whether a D-Bus daemon answers at all, asked over its socket with the protocol's first words
-// (authentication, then Hello) against a deadline: no libdbus, no Qt, no thread. Qt's D-Bus
-// connections are all made on one thread of Qt's, each waiting as long as the daemon takes; a
-// stopped daemon keeps that thread, and every connection behind it, waiting for good.
+// Whether a D-Bus daemon answers, asked over its sockets with the protocol's first words
+// (authentication, Hello, then a few questions, all sent at once) against a deadline: no libdbus,
+// no Qt, no thread. Qt's D-Bus connections are all made on one thread of Qt's, each waiting as
+// long as the daemon takes; a stopped daemon keeps that thread, and every connection behind it,
+// waiting for good.
+//
+// Promised: it returns by the deadline (plus a poll's wake-up), whatever the daemon sends or
+// withholds; it reads at most a few hundred kilobytes; it starts no process and leaves no socket
+// open; every entry of the address that libdbus would try (unix path, abstract, tcp) is greeted,
+// all at once. Not promised: that the daemon still answers when Qt connects later; tcp host names
+// are looked up without a deadline (a numeric host or localhost takes none).
 
 #include <chrono>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace rt {
 
 enum class Greeting {
-    Answered,     // the daemon took the connection and answered Hello
-    Silent,       // it took the connection, or kept it waiting, without answering in time
-    Unreachable,  // no socket there, or it refused: libdbus fails at once too
-    Unknown,      // an address of a kind not asked here (tcp, launchd, ...)
+    Answered,     // it authenticated the connection and answered Hello
+    Refused,      // it answered, but no: the authentication rejected (another user's bus), Hello an error
+    Closed,       // it took the connection and closed it before answering Hello
+    Garbled,      // it answered what is not D-Bus (no line end, NUL bytes, escape codes, a huge line)
+    Silent,       // it took the connection, or kept it waiting, without answering by the deadline
+    Unreachable,  // nothing listens there, or no entry of a kind that connects: libdbus fails at once
+    Ungreetable,  // an entry of a kind that starts a process (unixexec, autolaunch), or of one not spoken
+                  // here
 };
 
-// The address as D-Bus writes it: entries separated by ';', the first that connects is used.
-Greeting greet_bus(std::string_view address, std::chrono::steady_clock::time_point deadline);
+// A method call asked after Hello, its arguments all strings. It never starts a service.
+struct BusQuestion {
+    std::string destination;
+    std::string path;
+    std::string interface;
+    std::string member;
+    std::vector<std::string> arguments;
+};
+
+struct BusAnswer {
+    bool came = false;                // a reply or an error, before the deadline
+    std::string error;                // the error's name; empty for a reply
+    std::optional<bool> boolean;      // its first value, when a boolean (or a variant holding one)
+    std::optional<std::string> text;  // its first value, when a string (or a variant holding one)
+};
+
+struct BusGreeting {
+    // The answered entry's, else that of the first entry libdbus would have used.
+    Greeting greeting = Greeting::Unreachable;
+    std::string entry;                   // the first entry (in the address's order) that answered
+    std::vector<std::string> ungreeted;  // entries of the Ungreetable kinds, as written
+    std::vector<BusAnswer> answers;      // the answered entry's, one for each question
+};
+
+// The address as D-Bus writes it: entries separated by ';', libdbus uses the first that connects.
+BusGreeting greet_bus(std::string_view address, std::chrono::steady_clock::time_point deadline,
+                      std::span<const BusQuestion> questions = {});
+
+// The address's entries that greet_bus greets, in order; the Ungreetable ones go to left_out.
+std::vector<std::string> greetable_entries(std::string_view address, std::vector<std::string>& left_out);
+
+// Ends this process's connections to the address's sockets, made by others meanwhile (Qt's,
+// while it was greeted), so that whoever waits on one wakes at once with the connection lost.
+// The sockets stay open for their owners to close.
+void cut_connections_to(std::string_view address);
+
+// The text as it may be printed on a terminal: every byte outside printable ASCII, and the
+// backslash, escaped (\xNN).
+std::string printable(std::string_view text);
 
 }  // namespace rt
