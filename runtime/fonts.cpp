@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "runtime/diagnostics.h"
-#include "runtime/settings_check.h"
+#include "runtime/desktop/shown_value.h"
 
 namespace rt {
 

@@ -36,10 +36,5 @@ SettingVerdict judge_display_setting(const char* variable, const QByteArray& val
 // environment is left as it is.
 void refuse_odd_display_settings();
 
-// A value taken from the environment, as a line may show it: control characters, bytes that
-// are not UTF-8 and characters that steer a terminal's text (C1 controls, bidirectional marks)
-// written as \x1b or \u202e, a backslash as \\, and a long value cut with "…". What reaches the
-// terminal can neither move its cursor nor change its colours.
-QString shown_value(const QByteArray& value);
 
 }  // namespace rt

@@ -22,6 +22,7 @@
 
 #include "runtime/desktop/bus_check.h"
 #include "runtime/desktop/bus_greeting.h"
+#include "runtime/desktop/shown_value.h"
 #include "tests/fake_bus.h"
 
 Q_DECLARE_METATYPE(rt::Greeting)
@@ -258,12 +259,12 @@ private slots:
         QTest::newRow("a line end") << "a\nb\r"
                                     << "a\\x0ab\\x0d";
         QTest::newRow("a backslash") << "a\\b"
-                                     << "a\\x5cb";
+                                     << "a\\\\b";
     }
     void a_value_from_the_environment_is_printed_escaped() {
         QFETCH(QString, text);
         QFETCH(QString, printed);
-        QCOMPARE(QString::fromStdString(rt::printable(text.toStdString())), printed);
+        QCOMPARE(rt::shown_value(text.toUtf8()), printed);
     }
 };
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "runtime/fonts.h"
+#include "runtime/desktop/shown_value.h"
 #include "runtime/settings_check.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "runtime/desktop/bus_greeting.h"
+#include "runtime/desktop/shown_value.h"
 
 namespace rt {
 
@@ -45,8 +46,8 @@ QString what_it_did(const BusGreeting& greeting) {
         case Greeting::Garbled: return QStringLiteral("D-Bus dışı bir yanıt verdi");
         case Greeting::Ungreetable:
             return QStringLiteral("adresi (\"%1\") program başlatmayı gerektiriyor ya da desteklenmiyor")
-                .arg(QString::fromStdString(
-                    printable(greeting.ungreeted.empty() ? std::string() : greeting.ungreeted.front())));
+                .arg(shown_value(QByteArray::fromStdString(
+                    greeting.ungreeted.empty() ? std::string() : greeting.ungreeted.front())));
         case Greeting::Silent:
         case Greeting::Answered:
         case Greeting::Unreachable: break;
@@ -192,7 +193,7 @@ QString entries_left_out_line(const std::vector<std::string>& left_out) {
     return QStringLiteral(
                "masaüstü veri yolu adresinin \"%1\" girdisi kullanılmıyor: program "
                "başlatmayı gerektiriyor ya da desteklenmiyor.")
-        .arg(QString::fromStdString(printable(left_out.front())));
+        .arg(shown_value(QByteArray::fromStdString(left_out.front())));
 }
 
 }  // namespace

@@ -70,8 +70,4 @@ std::vector<std::string> greetable_entries(std::string_view address, std::vector
 // The sockets stay open for their owners to close.
 void cut_connections_to(std::string_view address);
 
-// The text as it may be printed on a terminal: every byte outside printable ASCII, and the
-// backslash, escaped (\xNN).
-std::string printable(std::string_view text);
-
 }  // namespace rt
