@@ -341,6 +341,35 @@ public:
     }
 };
 
+// The boundary searches of a box's text, as a reader means them: -2 is the caret, an offset
+// outside the text its nearest end, and the word or sentence at the very end the one before
+// it; the searches themselves are Qt's shared ones (QAccessibleTextInterface's), which never
+// end at or beyond the end.
+class BoxText : public QAccessibleTextInterface {
+public:
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        return QAccessibleTextInterface::textBeforeOffset(meant(offset), type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        return QAccessibleTextInterface::textAfterOffset(meant(offset), type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        offset = meant(offset);
+        const int length = characterCount();
+        if (offset == length && length > 0 && type != QAccessible::CharBoundary &&
+            type != QAccessible::NoBoundary)
+            offset = length - 1;
+        return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+    }
+
+protected:
+    int within(int offset) const { return std::clamp(offset, 0, characterCount()); }
+    int meant(int offset) const { return offset == -2 ? cursorPosition() : within(offset); }
+};
+
 // A single-line box. Qt's own interface (QAccessibleLineEdit::textAtOffset) searches for ever
 // for the word or sentence at the very end of the text: its boundary search never passes the
 // end, and the program hangs. Measured in Qt 6.4.2 and 6.8.2; no Qt release is known to mend it,
@@ -350,9 +379,7 @@ public:
 // not exported in 6.4 or 6.8), so it can be neither derived from nor asked. This one answers
 // the other text and editing calls from the box's public API, and leaves every boundary search
 // to Qt's shared one (QAccessibleTextInterface's).
-class LineEditAccessible : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface {
+class LineEditAccessible : public QAccessibleWidget, public BoxText, public QAccessibleEditableTextInterface {
 public:
     explicit LineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {
         addControllingSignal(QStringLiteral("textChanged(const QString&)"));
@@ -405,23 +432,6 @@ public:
         return edit()->text().mid(start, qMax(0, end - start));
     }
     int characterCount() const override { return int(edit()->text().size()); }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
-                             int* end) const override {
-        return QAccessibleTextInterface::textBeforeOffset(caret(offset), type, start, end);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
-                            int* end) const override {
-        return QAccessibleTextInterface::textAfterOffset(caret(offset), type, start, end);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
-                         int* end) const override {
-        offset = caret(offset);
-        const int length = characterCount();
-        if (offset == length && length > 0 && type != QAccessible::CharBoundary &&
-            type != QAccessible::NoBoundary)
-            offset = length - 1;
-        return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
-    }
     QRect characterRect(int offset) const override {
         const QString t = edit()->text();
         if (offset < 0 || offset > t.size()) return {};
@@ -458,12 +468,6 @@ public:
 
 private:
     QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
-    // The offset a reader means: Qt's readers pass -2 for the caret; one outside the text is
-    // its nearest end (Qt's boundary search never ends beyond the text either).
-    int caret(int offset) const {
-        if (offset == -2) return edit()->cursorPosition();
-        return std::clamp(offset, 0, characterCount());
-    }
     // Where the text's first character starts, in the box: from the caret's place.
     int text_origin() const {
         const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
@@ -477,7 +481,7 @@ private:
 // warning on standard error ("QTextCursor::setPosition: Position '20' out of range"), Qt 6.4 to
 // 6.11. This one reads the box's plain text, its offsets those of its document, and answers an
 // offset outside the text as its nearest end. The box is never edited by a reader.
-class PlainTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class PlainTextAccessible : public QAccessibleWidget, public BoxText {
 public:
     explicit PlainTextAccessible(QPlainTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {
         addControllingSignal(QStringLiteral("textChanged()"));
@@ -532,23 +536,6 @@ public:
         return edit()->toPlainText().mid(start, qMax(0, end - start));
     }
     int characterCount() const override { return int(edit()->toPlainText().size()); }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
-                             int* end) const override {
-        return QAccessibleTextInterface::textBeforeOffset(meant(offset), type, start, end);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
-                            int* end) const override {
-        return QAccessibleTextInterface::textAfterOffset(meant(offset), type, start, end);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
-                         int* end) const override {
-        offset = meant(offset);
-        const int length = characterCount();
-        if (offset == length && length > 0 && type != QAccessible::CharBoundary &&
-            type != QAccessible::NoBoundary)
-            offset = length - 1;
-        return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
-    }
     QRect characterRect(int offset) const override {
         if (offset < 0 || offset > characterCount()) return {};
         QTextCursor cursor(edit()->document());
@@ -570,8 +557,6 @@ public:
 
 private:
     QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(widget()); }
-    int within(int offset) const { return std::clamp(offset, 0, characterCount()); }
-    int meant(int offset) const { return offset == -2 ? cursorPosition() : within(offset); }
 };
 
 QAccessibleInterface* our_interface(const QString& class_name, QObject* object) {
