@@ -220,22 +220,24 @@ public:
     }
     std::optional<std::string> string() {
         const std::optional<std::uint32_t> size = u32();
-        if (!size || at_ + *size + 1 > bytes_.size()) return std::nullopt;
-        std::string value(bytes_.substr(at_, *size));
-        at_ += *size + 1;
-        return value;
+        return size ? text(*size) : std::nullopt;
     }
     std::optional<std::string> signature() {
         const std::optional<std::uint8_t> size = u8();
-        if (!size || at_ + *size + 1 > bytes_.size()) return std::nullopt;
-        std::string value(bytes_.substr(at_, *size));
-        at_ += *size + 1;
-        return value;
+        return size ? text(*size) : std::nullopt;
     }
     void seek(std::size_t to) { at_ = to; }
     std::size_t at() const { return at_; }
 
 private:
+    // A string's or a signature's bytes, after their length and before their closing NUL.
+    std::optional<std::string> text(std::size_t size) {
+        if (at_ + size + 1 > bytes_.size()) return std::nullopt;
+        std::string value(bytes_.substr(at_, size));
+        at_ += size + 1;
+        return value;
+    }
+
     std::string_view bytes_;
     bool big_;
     std::size_t at_ = 0;
