@@ -85,6 +85,12 @@ private slots:
         QTest::newRow("answers each reply 0.5 s late: used")
             << Does::Answers << Transport::Path << 500 << "@bus" << QString();
     }
+    // How long the window may take: a bus that answers every reply late slows the questions Qt
+    // asks of it before the window shows, as in any Qt program (3.0 s at 0.5 s a reply on Qt 6.4,
+    // 5.0 s on 6.8, which asks the desktop portal too); every other bus leaves it at once.
+    static qint64 window_bound_ms(test::Does does, int delay_ms) {
+        return does == test::Does::Answers ? 5000 + 8 * qint64(delay_ms) : 5000;
+    }
     void the_window_comes_whatever_the_session_bus_does() {
         QFETCH(test::Does, does);
         QFETCH(test::Transport, transport);
@@ -117,7 +123,9 @@ private slots:
         if (!ended) process.kill();
         process.waitForFinished(5000);
         qInfo("window after %lld ms", shown_ms);
-        QVERIFY2(!window.isEmpty() && shown_ms < 5000, "the window did not show within 5 s");
+        QVERIFY2(!window.isEmpty() && shown_ms < window_bound_ms(does, delay_ms),
+                 qPrintable(QStringLiteral("the window did not show within %1 ms")
+                                .arg(window_bound_ms(does, delay_ms))));
         QVERIFY2(ended, "the program did not end on its button within 5 s");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);

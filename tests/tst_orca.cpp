@@ -594,9 +594,12 @@ private slots:
         QVERIFY2(count_heard(typing, QStringLiteral("[Nn]um [Ll]ock kapalı")) == 0 &&
                      count_heard(typing, QStringLiteral("[Nn]um [Ll]ock açık")) == 1,
                  qPrintable(joined(typing)));
-        // And it echoed each keypad key as the character it typed, not as a keypad command.
-        for (const char* typed : {"^2$", "^5$", "^1$"})
-            QVERIFY2(count_heard(typing, QLatin1String(typed)) == 1, qPrintable(joined(typing)));
+        // And Orca 43 echoed each keypad key as the character it typed, not as a keypad command
+        // (Orca 48 echoes no keypad key typed into a box, seen with 48.1; the result tells the
+        // keys' work there).
+        if (orca_version().first < 48)
+            for (const char* typed : {"^2$", "^5$", "^1$"})
+                QVERIFY2(count_heard(typing, QLatin1String(typed)) == 1, qPrintable(joined(typing)));
         // None of the keypad's keys was Orca's own command: no flat review, no Find window.
         QVERIFY2(count_heard(said, QStringLiteral("[Bb]ul")) == 0, qPrintable(joined(said)));
     }
