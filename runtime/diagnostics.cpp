@@ -29,9 +29,11 @@ namespace {
 // do not, other sweeps running beside): the lowest limit from which every run showed its window
 // was, for stacks of 4, 8 and 16 MB, 98,000, 106,000 and 122,000 KB without a session bus (12 MB
 // and two stacks), and 105,000, 122,000 and 155,000 KB with one (12 MB and four stacks). Just
-// below, runs end by a signal or without their platform plugin. 2 MB more are asked for: the
-// check refuses where the window may not come, and only a little above.
-constexpr unsigned long long kStartRoom = 14ull << 20;
+// below, runs end by a signal or without their platform plugin. Debian 13 (Qt 6.8, 79,100 KB
+// held) took more: a run under 110,000 KB without a bus, where 14 MB and two stacks let it
+// start, ended by a signal. 18 MB are asked for: the check refuses where the window may not
+// come on any of them, and only a little above (on Debian 12 from 114,000 KB without a bus).
+constexpr unsigned long long kStartRoom = 18ull << 20;
 constexpr unsigned long long kStartThreads = 2;
 constexpr unsigned long long kBusThreads = 2;  // more, where a session bus may be used
 
