@@ -114,9 +114,14 @@ void ask(AccessibilityBusCheck::State& state, const std::string& named, const st
         state.accessibility.greeting = Greeting::Silent;  // the bus service does not answer
         return;
     }
-    if (!asked.answers[0].error.empty()) return;  // no service: the bridge stays off
+    // No bus service: every question comes back an error, and the bridge stays off. A property
+    // the service lacks reads as off, as Qt's bridge reads it (at-spi2-core 2.62 has no
+    // ScreenReaderEnabled: its IsEnabled alone turns the bridge on).
+    const auto turned_on = [](const BusAnswer& a) { return a.error.empty() && a.boolean.value_or(false); };
+    if (std::all_of(asked.answers.begin(), asked.answers.end(), [](const BusAnswer& a) { return !a.error.empty(); }))
+        return;
     const bool enabled = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") ||
-                         asked.answers[0].boolean.value_or(false) || asked.answers[1].boolean.value_or(false);
+                         turned_on(asked.answers[0]) || turned_on(asked.answers[1]);
     // Off, Qt 6.4's bridge stays off the accessibility bus. Qt 6.8's turns on for the bus the X
     // display names (its root window's AT_SPI_BUS, which the bus service sets to the address it
     // gives) and registers there, waiting for the registry: seen on 6.8.2, not on 6.4.2, so taken
