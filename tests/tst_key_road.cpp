@@ -9,6 +9,9 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
 
 #include <QAccessible>
 #include <QApplication>
@@ -512,6 +515,29 @@ private slots:
     }
 };
 
+// Qt's newer bridges (6.11) take the accessibility bus the X display names, its root window's
+// AT_SPI_BUS (left there by another test's bus service on a shared server), over the session's,
+// and turn on for it at once: the display is made to name none, so that the bridge finds the
+// test's own bus.
+void forget_the_displays_accessibility_bus() {
+#if defined(HAVE_XCB)
+    xcb_connection_t* display = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(display) == 0) {
+        constexpr char kName[] = "AT_SPI_BUS";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(display, xcb_intern_atom(display, 1, sizeof kName - 1, kName), nullptr);
+        if (atom != nullptr && atom->atom != XCB_ATOM_NONE) {
+            for (auto it = xcb_setup_roots_iterator(xcb_get_setup(display)); it.rem > 0; xcb_screen_next(&it))
+                xcb_delete_property(display, it.data->root, atom->atom);
+            // A round trip: the deletion is done before the bridge asks.
+            std::free(xcb_get_input_focus_reply(display, xcb_get_input_focus(display), nullptr));
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(display);
+#endif
+}
+
 int main(int argc, char** argv) {
     const PrivateBus bus;
     private_bus = &bus;
@@ -519,6 +545,7 @@ int main(int argc, char** argv) {
         // Before the application object: the bridge finds the accessibility bus through it.
         ::setenv("DBUS_SESSION_BUS_ADDRESS", qPrintable(bus.address), 1);
         ::unsetenv("AT_SPI_BUS_ADDRESS");
+        forget_the_displays_accessibility_bus();
     }
     QApplication app(argc, argv);
     KeyRoadTest test;
