@@ -57,6 +57,17 @@ std::optional<std::string> unescape(std::string_view value) {
     return out;
 }
 
+// The entries of an address, in order, as libdbus tries them: separated by ';', none empty.
+std::vector<std::string_view> entries_of(std::string_view address) {
+    std::vector<std::string_view> entries;
+    while (!address.empty()) {
+        const std::size_t semicolon = address.find(';');
+        if (semicolon != 0) entries.push_back(address.substr(0, semicolon));
+        address = semicolon == std::string_view::npos ? std::string_view{} : address.substr(semicolon + 1);
+    }
+    return entries;
+}
+
 // An entry's kind and its key=value pairs, unescaped; nothing for a broken escape.
 struct Entry {
     std::string text;  // as written
@@ -519,11 +530,7 @@ BusGreeting greet_bus(std::string_view address, Clock::time_point deadline,
     std::vector<std::string> entries;
     std::vector<std::unique_ptr<Conversation>> conversations;
     std::vector<Greeting> verdicts;  // one for each entry, in order
-    while (!address.empty()) {
-        const std::size_t semicolon = address.find(';');
-        const std::string_view text = address.substr(0, semicolon);
-        address = semicolon == std::string_view::npos ? std::string_view{} : address.substr(semicolon + 1);
-        if (text.empty()) continue;
+    for (const std::string_view text : entries_of(address)) {
         const std::optional<Entry> entry = parse_entry(text);
         entries.emplace_back(text);
         verdicts.push_back(Greeting::Unreachable);  // a broken one, or of no kind libdbus knows
@@ -587,11 +594,7 @@ BusGreeting greet_bus(std::string_view address, Clock::time_point deadline,
 
 std::vector<std::string> greetable_entries(std::string_view address, std::vector<std::string>& left_out) {
     std::vector<std::string> entries;
-    while (!address.empty()) {
-        const std::size_t semicolon = address.find(';');
-        const std::string_view text = address.substr(0, semicolon);
-        address = semicolon == std::string_view::npos ? std::string_view{} : address.substr(semicolon + 1);
-        if (text.empty()) continue;
+    for (const std::string_view text : entries_of(address)) {
         const std::optional<Entry> entry = parse_entry(text);
         if (entry && is_ungreetable(entry->kind))
             left_out.emplace_back(text);
