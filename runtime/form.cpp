@@ -37,7 +37,7 @@ Form::Form(const Window& table) : table_(table) {
         if (button == nullptr) qFatal("%s: only buttons have a click handler", c.name.data());
         QObject::connect(button, &QAbstractButton::clicked, button, [this, button, handler = c.on_click] {
             button->repaint();  // show the button released before a long handler runs
-            dispatch(*this, handler);
+            dispatch(*this, handler, button);
         });
     }
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
@@ -341,13 +342,15 @@ void main_window_closed() {
     interrupt_wait();
 }
 
-void dispatch(Form& form, ClickHandler handler) {
+void dispatch(Form& form, ClickHandler handler, QWidget* button) {
     Windows& w = windows();
     if (w.running) {
         // A click that reached a button by another way than the held input (an accessibility
-        // action, say) waits its turn like the rest.
-        w.hold.defer([table = &form.table(), handler] {
-            if (Form* loaded = find(*table)) dispatch(*loaded, handler);
+        // action, say) waits its turn like the rest, and like a held press of the pointer it
+        // does nothing to a button the handler has dimmed meanwhile.
+        w.hold.defer([table = &form.table(), handler, from = QPointer<QWidget>(button)] {
+            if (from.isNull() || !from->isEnabled()) return;
+            if (Form* loaded = find(*table)) dispatch(*loaded, handler, from);
         });
         return;
     }

@@ -5,6 +5,10 @@
 // inside another; the main window's close box ends the handler at its wait; a second window
 // closed during a wait hides at once; a run-time error is reported after the handler.
 
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,10 +16,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 
 #include "runtime/form_access.h"
 #include "runtime/pacing.h"
@@ -93,6 +101,34 @@ void note_boxes(rt::Form&) {
     Entered entered("boxes");
     journal.lines << QStringLiteral("after %1 box").arg(journal.boxes->count());
 }
+void wait_then_note_boxes(rt::Form&) {
+    Entered entered("wait, boxes");
+    rt::idle_count(kWaitSteps);
+    journal.lines << QStringLiteral("waited, after %1 box").arg(journal.boxes->count());
+}
+// Far longer than the close box takes to end it.
+void wait_long(rt::Form&) {
+    Entered entered("long");
+    journal.lines << QStringLiteral("wait begins");
+    rt::idle_count(30 * rt::kStepsPerTenthSecond);
+    journal.lines << QStringLiteral("long wait ends");
+}
+// An animation's rhythm: pictures of 20 ms, the drawing of each taking half of that. The
+// handler's work falls inside the waits, on their schedule.
+constexpr int kPictures = 50;
+constexpr auto kPictureWork = std::chrono::milliseconds(10);
+std::chrono::nanoseconds work_done{};
+void animate(rt::Form&) {
+    Entered entered("animate");
+    work_done = {};
+    for (int picture = 0; picture < kPictures; ++picture) {
+        rt::idle_count(rt::kStepsPerTenthSecond / 5);
+        const auto from = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kPictureWork);
+        work_done += std::chrono::steady_clock::now() - from;
+    }
+    journal.lines << QStringLiteral("animated");
+}
 
 // clang-format off
 constexpr rt::Control kControls[] = {
@@ -110,10 +146,16 @@ constexpr rt::Control kControls[] = {
      .width = 1215, .height = 360},
     {.name = "Command6", .kind = rt::Kind::CommandButton, .text = "Boz", .left = 120, .top = 1320,
      .width = 1215, .height = 495, .on_click = fail_some_way},
+    {.name = "Command7", .kind = rt::Kind::CommandButton, .text = "Say", .left = 1440, .top = 1320,
+     .width = 1215, .height = 495, .on_click = wait_then_note_boxes},
+    {.name = "Command8", .kind = rt::Kind::CommandButton, .text = "Uzun", .left = 2760, .top = 1320,
+     .width = 1215, .height = 495, .on_click = wait_long},
+    {.name = "Command9", .kind = rt::Kind::CommandButton, .text = "Oynat", .left = 120, .top = 1920,
+     .width = 1215, .height = 495, .on_click = animate},
 };
 constexpr std::string_view kTabOrder[] = {"Command1", "Command2", "Command3", "Command4", "Command5",
                                           "Text1"};
-constexpr rt::Window kWaiting{.name = "Waiting", .caption = "Bekleme", .width = 4200, .height = 2000,
+constexpr rt::Window kWaiting{.name = "Waiting", .caption = "Bekleme", .width = 4200, .height = 2600,
                               .controls = kControls, .tab_order = kTabOrder};
 
 // clang-format on
@@ -163,6 +205,19 @@ private slots:
         QTest::newRow("a click by another way than the pointer (an accessibility action)")
             << Action([](rt::Form& f) { static_cast<QPushButton*>(rt::control_of(f, "Command2"))->click(); })
             << wait + QStringList{"note"};
+        // Dimmed by the time the handler returns: refused as a dimmed button refuses a click.
+        auto dim_soon = [](rt::Form& f) {
+            QTimer::singleShot(50, rt::widget_of(f), [&f] { rt::control_of(f, "Command2")->setEnabled(false); });
+        };
+        QTest::newRow("a click on a button dimmed by then") << Action([dim_soon](rt::Form& f) {
+            test::queue_click(rt::control_of(f, "Command2"));
+            dim_soon(f);
+        }) << wait;
+        QTest::newRow("an accessibility action on a button dimmed by then") << Action([dim_soon](rt::Form& f) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::control_of(f, "Command2"));
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            dim_soon(f);
+        }) << wait;
         QTest::newRow("the running button clicked again: its handler runs once more, after")
             << Action([](rt::Form& f) { static_cast<QPushButton*>(rt::control_of(f, "Command1"))->click(); })
             << wait + wait;
@@ -209,13 +264,61 @@ private slots:
         QVERIFY2(ms >= 395 && ms <= 400 + kLateness, qPrintable(QString::number(ms)));
     }
 
+    // The waits of an animation keep to one schedule: the handler's work between them falls
+    // within their time. Were each wait counted from its own start, the whole run would be late
+    // by all the work done (here half of its time).
+    void a_long_run_of_waits_keeps_to_its_schedule() {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(rt::control_of(*form_, "Command9"), Qt::LeftButton);
+        const std::chrono::nanoseconds elapsed(clock.nsecsElapsed());
+        QCOMPARE(journal.lines, QStringList{"animated"});
+        const auto waits = kPictures * rt::steps_duration(rt::kStepsPerTenthSecond / 5);
+        QVERIFY(work_done >= kPictures * kPictureWork);
+        QVERIFY2(elapsed >= waits && elapsed < waits + work_done / 2,
+                 qPrintable(QStringLiteral("%1 ms for %2 ms of waits and %3 ms of work")
+                                .arg(elapsed.count() / 1'000'000)
+                                .arg(waits.count() / 1'000'000)
+                                .arg(work_done.count() / 1'000'000)));
+    }
+
+    // What was held during a handler comes after it, also when another handler starts before
+    // it has come (a click just after the first handler returned): then after that one too,
+    // not during its waits. Here what was held is a click and the report of a failure in Qt's
+    // own handling of an event.
+    void what_was_held_waits_for_a_handler_started_before_it_came() {
+        struct Throws : QObject {
+            bool event(QEvent* event) override {
+                if (event->type() == QEvent::User) throw std::bad_alloc();
+                return QObject::event(event);
+            }
+        } throws;
+        test::MessageBoxCloser closer;
+        journal.boxes = &closer;
+        QTimer::singleShot(100, rt::widget_of(*form_), [this, &throws] {
+            QCoreApplication::postEvent(&throws, new QEvent(QEvent::User));
+            test::queue_click(rt::control_of(*form_, "Command2"));
+        });
+        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(rt::control_of(*form_, "Command7"), Qt::LeftButton);
+        QTRY_COMPARE(journal.lines,
+                     (QStringList{"wait begins", "wait ends, Text1 12", "waited, after 0 box", "note"}));
+        QTRY_COMPARE(closer.count(), 1);
+        QCOMPARE(journal.max_depth, 1);
+    }
+
     void close_box_during_a_wait_ends_the_program() {
         rt::show(kOther);
         QTimer::singleShot(100, rt::widget_of(*form_),
                            [this] { rt::widget_of(*form_)->windowHandle()->close(); });
-        QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
-        // The handler stopped at its wait, as end stops it, and every window closed.
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(rt::control_of(*form_, "Command8"), Qt::LeftButton);
+        const qint64 ms = clock.elapsed();
+        // The handler stopped at its wait, as end stops it, at once: not at the wait's end, 3 s
+        // on. Every window closed.
         QCOMPARE(journal.lines, QStringList{"wait begins"});
+        QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
         QCOMPARE(journal.ends, 1);
         QVERIFY(!rt::widget_of(*form_)->isVisible());
         QVERIFY(!rt::widget_of(rt::form(kOther))->isVisible());
@@ -292,6 +395,39 @@ private slots:
         QCOMPARE(&rt::form(kWaiting), form_);
     }
 
+    // A runtime ends its parts in their order: the windows with their hooks, then the pacer,
+    // whose kernel timer is closed, then the generator and the print seam. Each part here holds
+    // a test's hook that notes its end, and whether the pacer's timer was open then.
+    void a_runtime_ends_its_parts_in_their_order() {
+        struct EndNote {
+            QString part;
+            QStringList* ends;
+            int timers;  // open before the runtime was made
+            ~EndNote() {
+                *ends << part + (open_timers() > timers ? QStringLiteral(", timer open")
+                                                        : QStringLiteral(", timer closed"));
+            }
+        };
+        QStringList ends;
+        const int timers = open_timers();
+        {
+            rt::Runtime own;
+            auto note_end = [&](const char* part) {
+                return std::make_shared<EndNote>(QString::fromUtf8(part), &ends, timers);
+            };
+            // Handed to the runtime's parts, which end them.
+            rt::seams::detail::set_end_hook([n = note_end("windows")] {});
+            rt::seams::detail::set_random_source([n = note_end("generator")] { return 0.5f; });
+            rt::seams::detail::set_print_observer(
+                [n = note_end("print seam")](const rt::Form&, const QString&, double, double) {});
+            rt::idle_count(rt::kStepsPerTenthSecond / 100);  // a real wait, on the pacer's timer
+            QCOMPARE(open_timers(), timers + 1);
+        }
+        QCOMPARE(ends,
+                 (QStringList{"windows, timer open", "generator, timer closed", "print seam, timer closed"}));
+        QCOMPARE(open_timers(), timers);
+    }
+
     void a_failure_outside_the_handlers_is_reported_and_survived() {
         struct Throws : QObject {
             bool eventFilter(QObject*, QEvent* event) override {
@@ -313,6 +449,19 @@ private slots:
     }
 
 private:
+    // The kernel timers the process has open.
+    static int open_timers() {
+        int count = 0;
+        for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System)) {
+            char target[64] = {};
+            const QByteArray path = QByteArrayLiteral("/proc/self/fd/") + fd.toLatin1();
+            if (readlink(path.constData(), target, sizeof target - 1) > 0 &&
+                std::string_view(target) == "anon_inode:[timerfd]")
+                ++count;
+        }
+        return count;
+    }
+
     // What a wait may be late by on a busy machine; a wait late by a whole picture or more is a fault.
     static constexpr qint64 kLateness = 300;
 
