@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QTest>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -138,7 +140,20 @@ int ink(const QImage& image, QWidget* window) {
     return count;
 }
 
+// Where a printed text is expected: after the texts named, at a number of tab columns (of
+// average characters), on a line counted from the first.
+struct Place {
+    const char* text;
+    std::vector<const char*> after;
+    int line = 0;
+    int columns = 0;
+};
+
 }  // namespace
+
+using Action = std::function<void(rt::Form&)>;
+Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(QList<Place>)
 
 class DrawingTest : public QObject {
     Q_OBJECT
@@ -243,6 +258,64 @@ private slots:
         // After the last item the position is at the start of the next line.
         QCOMPARE(form_->current_x(), 0.0);
         QCOMPARE(form_->current_y(), 1200 + fm.height() * rt::kTwipsPerPixel);
+    }
+
+    // Where Print puts each text of a line, in twips (as the observer is told): one after the
+    // other, CurrentX advanced by each text's width; at a tab's column; on the next line when
+    // the column lies left of where the line has come to.
+    void print_places_each_text_data() {
+        QTest::addColumn<Action>("print");
+        QTest::addColumn<QList<Place>>("places");  // x in average characters or text widths
+        QTest::newRow("two texts, one after the other") << Action([](rt::Form& f) {
+            f.print({QStringLiteral("dört"), QStringLiteral("yedi")});
+        }) << QList<Place>{{"dört", {}, 0}, {"yedi", {"dört"}, 0}};
+        QTest::newRow("a number, then a text after it") << Action([](rt::Form& f) {
+            f.print({rt::Number(7), QStringLiteral("m")});
+        }) << QList<Place>{{" 7 ", {}, 0}, {"m", {" 7 "}, 0}};
+        QTest::newRow("a tab to the right of the text") << Action([](rt::Form& f) {
+            f.print({QStringLiteral("ab"), rt::tab(10), QStringLiteral("c")});
+        }) << QList<Place>{{"ab", {}, 0}, {"c", {}, 0, 9}};
+        QTest::newRow("a tab back starts a new line") << Action([](rt::Form& f) {
+            f.print({QStringLiteral("uzun bir satır yazısı"), rt::tab(3), QStringLiteral("c")});
+        }) << QList<Place>{{"uzun bir satır yazısı", {}, 0}, {"c", {}, 1, 2}};
+        QTest::newRow("a tab to the column reached stays on the line") << Action([](rt::Form& f) {
+            f.print({rt::tab(5), rt::tab(5), QStringLiteral("y")});
+        }) << QList<Place>{{"y", {}, 0, 4}};
+    }
+    void print_places_each_text() {
+        QFETCH(Action, print);
+        QFETCH(QList<Place>, places);
+        struct Seen {
+            QString text;
+            double x, y;
+        };
+        std::vector<Seen> seen;
+        const rt::seams::PrintObserverGuard observer(
+            [&](const rt::Form&, const QString& text, double x, double y) {
+                seen.push_back({text, x, y});
+            });
+        form_->set_current_y(900);
+        print(*form_);
+        QFont font = rt::widget_of(*form_)->font();
+        const QFontMetricsF fm(font);
+        const double line = fm.height() * rt::kTwipsPerPixel, column = form_->column_width();
+        QCOMPARE(int(seen.size()), int(places.size()));
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            const Place& place = places[i];
+            double x = place.columns * column;
+            for (const char* before : place.after)
+                x += fm.horizontalAdvance(QString::fromUtf8(before)) * rt::kTwipsPerPixel;
+            const QString where = QStringLiteral("%1 at %2, %3; expected %4, %5")
+                                      .arg(seen[i].text)
+                                      .arg(seen[i].x)
+                                      .arg(seen[i].y)
+                                      .arg(x)
+                                      .arg(900 + place.line * line);
+            QCOMPARE(seen[i].text, QString::fromUtf8(place.text));
+            // Within a pixel: the form measures in the surface's own metrics.
+            QVERIFY2(std::abs(seen[i].x - x) < rt::kTwipsPerPixel, qPrintable(where));
+            QVERIFY2(std::abs(seen[i].y - (900 + place.line * line)) < rt::kTwipsPerPixel, qPrintable(where));
+        }
     }
 
     void clicks_during_waits_run_after_the_handler() {

@@ -207,17 +207,23 @@ private slots:
             << wait + QStringList{"note"};
         // Dimmed by the time the handler returns: refused as a dimmed button refuses a click.
         auto dim_soon = [](rt::Form& f) {
-            QTimer::singleShot(50, rt::widget_of(f), [&f] { rt::control_of(f, "Command2")->setEnabled(false); });
+            QTimer::singleShot(50, rt::widget_of(f),
+                               [&f] { rt::control_of(f, "Command2")->setEnabled(false); });
         };
         QTest::newRow("a click on a button dimmed by then") << Action([dim_soon](rt::Form& f) {
             test::queue_click(rt::control_of(f, "Command2"));
             dim_soon(f);
         }) << wait;
-        QTest::newRow("an accessibility action on a button dimmed by then") << Action([dim_soon](rt::Form& f) {
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::control_of(f, "Command2"));
+        auto press_by_action = [](QWidget* button) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
             face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            dim_soon(f);
-        }) << wait;
+        };
+        QTest::newRow("an accessibility action on a button dimmed by then")
+            << Action([dim_soon, press_by_action](rt::Form& f) {
+                   press_by_action(rt::control_of(f, "Command2"));
+                   dim_soon(f);
+               })
+            << wait;
         QTest::newRow("the running button clicked again: its handler runs once more, after")
             << Action([](rt::Form& f) { static_cast<QPushButton*>(rt::control_of(f, "Command1"))->click(); })
             << wait + wait;
