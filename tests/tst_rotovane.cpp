@@ -21,12 +21,16 @@
 namespace {
 
 constexpr double kX0 = 4000, kY0 = 4000;
+// What a drawn circle's mean radius may be off by, in twips (a sixth of a pixel): less than the
+// 5 twips between the still and the moving piston.
+constexpr double kRadiusSlack = 2.5;
 
 // Where the piston's and the vane's colours fall in a picture, in twips.
 struct Ink {
     int blue = 0;
     double blue_x = 0, blue_y = 0;                      // centroid
     double blue_min_radius = 1e9, blue_max_radius = 0;  // from the expected centre
+    double blue_radius = 0;                             // the mean, the circle's own
     int red = 0, red_off_vane = 0;
     double red_top = 1e9, red_bottom = 0;
     int black = 0;
@@ -47,6 +51,7 @@ Ink ink_of(const QImage& image, QWidget* window, double centre_x, double centre_
                 const double r = std::hypot(tx - centre_x, ty - centre_y);
                 ink.blue_min_radius = std::min(ink.blue_min_radius, r);
                 ink.blue_max_radius = std::max(ink.blue_max_radius, r);
+                ink.blue_radius += r;
             } else if (c == 0xFF0000u) {
                 ++ink.red;
                 if (std::abs(tx - kX0) > 60) ++ink.red_off_vane;
@@ -59,6 +64,7 @@ Ink ink_of(const QImage& image, QWidget* window, double centre_x, double centre_
     if (ink.blue > 0) {
         ink.blue_x /= ink.blue;
         ink.blue_y /= ink.blue;
+        ink.blue_radius /= ink.blue;
     }
     return ink;
 }
@@ -190,6 +196,10 @@ private slots:
             QVERIFY2(ink.blue > 500, qPrintable(where));
             QVERIFY2(ink.blue_min_radius > radius - pen && ink.blue_max_radius < radius + pen,
                      qPrintable(where));
+            // The mean distance of the piston's pixels from its centre is its radius to a
+            // fraction of a pixel: the still picture's 1470 twips and the moving 1475 apart.
+            QVERIFY2(std::abs(ink.blue_radius - radius) < kRadiusSlack,
+                     qPrintable(where + QStringLiteral(": radius %1").arg(ink.blue_radius)));
             QVERIFY2(std::abs(ink.blue_x - p.piston_x.value()) < 30 &&
                          std::abs(ink.blue_y - p.piston_y.value()) < 30,
                      qPrintable(where));
@@ -206,6 +216,8 @@ private slots:
         // The final still picture stays; erasures have cut into the cylinder, nothing redraws it.
         const Ink last = ink_of(test::screen_image(w), w, 4515, 4000);
         QVERIFY(last.blue_min_radius > 1470 - pen && last.blue_max_radius < 1470 + pen);
+        QVERIFY2(std::abs(last.blue_radius - 1470) < kRadiusSlack,
+                 qPrintable(QString::number(last.blue_radius)));
         QVERIFY(last.red > 50);
         QVERIFY(last.black < inks[0].black);
 
