@@ -96,6 +96,21 @@ static_assert(rt::is_consistent(kProbe));
 constexpr rt::Control kLostBuddy[] = {{.name = "Label1", .kind = rt::Kind::Label, .buddy = "Text9"}};
 static_assert(!rt::is_consistent(rt::Window{.name = "Lost", .controls = kLostBuddy}));
 
+// Names that begin one another: each is found by the whole of it.
+// clang-format off
+constexpr rt::Control kNamesControls[] = {
+    {.name = "Label10", .kind = rt::Kind::Label, .text = "on", .left = 120, .top = 120, .width = 600,
+     .height = 300},
+    {.name = "Label1", .kind = rt::Kind::Label, .text = "bir", .left = 120, .top = 600, .width = 900,
+     .height = 300},
+    {.name = "Label100", .kind = rt::Kind::Label, .text = "yüz", .left = 120, .top = 1200, .width = 1200,
+     .height = 300},
+};
+constexpr rt::Window kNames{.name = "Names", .caption = "Adlar", .width = 3000, .height = 2000,
+                            .controls = kNamesControls};
+// clang-format on
+static_assert(rt::is_consistent(kNames));
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -139,6 +154,24 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, pixels);
         QCOMPARE(rt::control_of(*form_, name.toStdString())->geometry(), pixels);
+    }
+
+    void a_control_is_found_by_its_whole_name_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Label1, after Label10") << "Label1"
+                                               << "bir";
+        QTest::newRow("Label10") << "Label10"
+                                 << "on";
+        QTest::newRow("Label100, after Label10") << "Label100"
+                                                 << "yüz";
+    }
+    void a_control_is_found_by_its_whole_name() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        rt::Form& names = rt::form(kNames);
+        QCOMPARE(names.text(name.toStdString()), text);
+        QCOMPARE(qobject_cast<QLabel*>(rt::control_of(names, name.toStdString()))->text(), text);
     }
 
     void colours_reach_the_screen_data() {
