@@ -333,6 +333,23 @@ private slots:
         QTRY_COMPARE(notification(form), QStringLiteral("Sonuç: yerel basınç düşümü: 250.00 mmSS"));
     }
 
+    // A result written into the focused box is not announced: the box tells its own change to
+    // the screen reader, which would say it twice. The click comes by an action, which leaves
+    // the focus where it is.
+    void a_result_in_the_focused_box_is_told_once() {
+        rt::Form& form = rt::start(headloss::kForm1);
+        QVERIFY(test::show_and_activate(rt::widget_of(form)));
+        QWidget* result = rt::control_of(form, "Text4");
+        result->setFocus();
+        QTRY_VERIFY(result->hasFocus());
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::control_of(form, "Command1"));
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(form.text("Text4"), QStringLiteral("250.00"));
+        QTest::qWait(100);  // the news would be told by now
+        QVERIFY(result->hasFocus());
+        QCOMPARE(notification(form), QStringLiteral("<no notification>"));
+    }
+
     // A key held during a handler is delivered before the handler's news is told: a key that
     // moves the focus then does not cut the telling short.
     void the_news_is_told_after_the_held_input() {
