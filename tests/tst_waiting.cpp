@@ -206,14 +206,15 @@ private slots:
             << Action([](rt::Form& f) { static_cast<QPushButton*>(rt::control_of(f, "Command2"))->click(); })
             << wait + QStringList{"note"};
         // Dimmed by the time the handler returns: refused as a dimmed button refuses a click.
+        QTest::newRow("a click on a button dimmed by then") << Action([](rt::Form& f) {
+            test::queue_click(rt::control_of(f, "Command2"));
+            rt::control_of(f, "Command2")->setEnabled(false);
+        }) << wait;
+        // The action's click runs from the event loop, while the button is enabled still.
         auto dim_soon = [](rt::Form& f) {
             QTimer::singleShot(50, rt::widget_of(f),
                                [&f] { rt::control_of(f, "Command2")->setEnabled(false); });
         };
-        QTest::newRow("a click on a button dimmed by then") << Action([dim_soon](rt::Form& f) {
-            test::queue_click(rt::control_of(f, "Command2"));
-            dim_soon(f);
-        }) << wait;
         auto press_by_action = [](QWidget* button) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
             face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
