@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Hesap Araçları geliştiricileri
 // SPDX-License-Identifier: MIT
 // The paced wait serves the desktop while the user's input waits for the handler: clicks, keys
-// and access keys made during a wait run after the handler, in their order; no handler starts
-// inside another; the main window's close box ends the handler at its wait; a second window
-// closed during a wait hides at once; a run-time error is reported after the handler.
+// and access keys made during a wait run after the handler, in their order, and a dimmed
+// button's not at all; no handler starts inside another; a long run of waits keeps to its
+// schedule; the main window's close box ends the handler at its wait, at once; a second window
+// closed during a wait hides at once; a run-time error is reported after the handler; a runtime
+// ends its parts in their order.
 
 #include <unistd.h>
 
