@@ -21,8 +21,8 @@ void main_window_closed();
 // Runs a Click handler. A run-time error stops it and is reported in a message box once it has
 // stopped; the program goes on with every box as the handler left it. Input that arrives
 // while a handler runs (a click, a key, or another handler's call) takes its turn afterwards,
-// in its order: no handler starts while another runs. A click held so whose button is dimmed
-// by its turn is dropped, as the dimmed button refuses a click.
+// in its order: no handler starts while another runs. A click kept so is dropped if its
+// button (the one clicked) has been dimmed by its turn, as a dimmed button refuses a click.
 void dispatch(Form& form, ClickHandler handler, QWidget* button);
 
 }  // namespace rt
