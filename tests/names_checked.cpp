@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: MIT
 // Compiled by the names_checked tests and never built: a handler's reference to a control its
 // window's table lacks, or to a control of another kind, must not compile; the right ones must.
+// Nor may a handler name a control by a string, looked up when run: that is for the tests alone.
 
 #include "runtime/window_table.h"
+#if defined(BY_STRING)
+#include "runtime/form.h"
+#endif
 
 namespace {
 
@@ -21,6 +25,9 @@ static_assert(kText1.name() == "Text1" && &kOption1.row() == &kControls[1]);
 constexpr auto kText5 = rt::text_box(kControls, "Text5");
 #elif defined(OTHER_KIND)
 constexpr auto kCommand1 = rt::text_box(kControls, "Command1");
+#elif defined(BY_STRING)
+[[maybe_unused]] void compute(rt::Form& form) { form.set_text("Text1", form.text("Text1")); }
+[[maybe_unused]] bool checked(const rt::Form& form) { return form.value("Option1"); }
 #endif
 
 }  // namespace
