@@ -6,23 +6,17 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QMessageBox>
-#include <QTimer>
 #include <QTranslator>
-#include <QWindow>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "runtime/desktop/bus_check.h"
 #include "runtime/fonts.h"

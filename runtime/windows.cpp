@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPoint>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>

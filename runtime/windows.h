@@ -19,6 +19,8 @@
 #include "runtime/input_hold.h"
 #include "runtime/seams.h"
 
+class QObject;
+
 namespace rt {
 
 class Accessibility;
