@@ -5,6 +5,10 @@
 // The real widgets behind a form, for the runtime and its tests. A program works through Form's
 // own operations only and does not include this header.
 
+#if defined(RT_PROGRAM_CODE)
+#error "for the runtime and its tests only: a program names its controls by the references of runtime/window_table.h"
+#endif
+
 #include <QString>
 #include <string_view>
 

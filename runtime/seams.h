@@ -9,6 +9,10 @@
 // operations on it (a program's handlers have those on their form). Programs never use these:
 // they are in a library of their own (runtime_seams), which only the tests and the benchmark link.
 
+#if defined(RT_PROGRAM_CODE)
+#error "for the runtime and its tests only: a program names its controls by the references of runtime/window_table.h"
+#endif
+
 #include <QString>
 #include <concepts>
 #include <cstdint>
