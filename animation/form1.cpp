@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "animation/form2.h"
-#include "runtime/program.h"
+#include "runtime/form.h"
 
 namespace rotovane {
 namespace {
@@ -46,7 +46,7 @@ void animate(rt::Form& form) {
 
     const Picture still = picture_at(0);
     draw_picture(form, still, kStillRadius, kPiston, kVane);
-    rt::idle_count(kStillPause);
+    form.idle_count(kStillPause);
     draw_picture(form, still, kStillRadius, kWhite, kWhite);
 
     for (int revolution = 1; revolution <= kRevolutions; ++revolution) {
@@ -54,16 +54,16 @@ void animate(rt::Form& form) {
         for (int theta = 0; theta <= 345; theta += kAngleStep) {
             const Picture p = picture_at(theta);
             draw_picture(form, p, kPistonRadius, kPiston, kVane);
-            rt::idle_count(kPicturePause);
+            form.idle_count(kPicturePause);
             draw_picture(form, p, kPistonRadius, kWhite, kWhite);
         }
     }
     draw_picture(form, still, kStillRadius, kPiston, kVane);
 }
 
-void close_program(rt::Form&) { rt::end(); }
+void close_program(rt::Form& form) { form.end(); }
 
-void show_help(rt::Form&) { rt::show(kForm2); }
+void show_help(rt::Form& form) { form.show(kForm2); }
 
 constexpr rt::Font kButtonFont{.face = "MS Sans Serif", .points = 9.75, .bold = true};
 

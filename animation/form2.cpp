@@ -3,14 +3,14 @@
 #include "animation/form2.h"
 
 #include "animation/form1.h"
-#include "runtime/program.h"
+#include "runtime/form.h"
 
 namespace rotovane {
 namespace {
 
 void go_back(rt::Form& form) {
     form.hide();
-    rt::form(kForm1).refresh();
+    form.other(kForm1).refresh();
 }
 
 // clang-format off

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "four_ops/form1.h"
 
+#include "runtime/form.h"
 #include "runtime/numbers.h"
-#include "runtime/program.h"
 
 namespace fourops {
 namespace {
@@ -76,7 +76,7 @@ void compute(rt::Form& form) {
     form.set_text(kText3, rt::number_to_text(result));
 }
 
-void close_program(rt::Form&) { rt::end(); }
+void close_program(rt::Form& form) { form.end(); }
 
 }  // namespace
 

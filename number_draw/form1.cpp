@@ -5,8 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "runtime/form.h"
 #include "runtime/numbers.h"
-#include "runtime/program.h"
 #include "runtime/random.h"
 
 namespace vedovez {
@@ -40,18 +40,18 @@ void draw(rt::Form& form) {
     form.set_font_size(18);
     form.set_font_bold(true);
     form.set_fore_color(kWhite);
-    rt::randomize(rt::time_of_day());
-    rt::idle_count(whole_steps(Number(rt::rnd()) * 2500));
+    form.randomize(rt::time_of_day());
+    form.idle_count(whole_steps(Number(form.rnd()) * 2500));
 
     std::array<Number, 6> a{};
     do {
         form.cls();
         for (Number& number : a) {
-            const Number x = rt::int_part(Number(rt::rnd()) * 48) + 1;
-            rt::idle_count(whole_steps(Number(rt::rnd())) + 100);
+            const Number x = rt::int_part(Number(form.rnd()) * 48) + 1;
+            form.idle_count(whole_steps(Number(form.rnd())) + 100);
             number = x;
         }
-        rt::idle_count(whole_steps(a[2] * 100000));
+        form.idle_count(whole_steps(a[2] * 100000));
 
         // The numbers in the order drawn, on one small line.
         form.set_font_size(11);
@@ -77,7 +77,7 @@ void draw(rt::Form& form) {
     }
 }
 
-void close_program(rt::Form&) { rt::end(); }
+void close_program(rt::Form& form) { form.end(); }
 
 constexpr rt::Color kInfoBackground = rt::system_color(rt::sys::kInfoBackground);
 constexpr rt::Font kButtonFont{.face = "MS Sans Serif", .points = 9.75, .bold = true};

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "pressure_loss/form1.h"
 
+#include "runtime/form.h"
 #include "runtime/numbers.h"
-#include "runtime/program.h"
 
 namespace headloss {
 namespace {
@@ -57,7 +57,7 @@ void calculate(rt::Form& form) {
     form.set_text(kText4, rt::format_fixed2(z));
 }
 
-void close_program(rt::Form&) { rt::end(); }
+void close_program(rt::Form& form) { form.end(); }
 
 }  // namespace
 

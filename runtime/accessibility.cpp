@@ -22,7 +22,6 @@
 
 #include "runtime/desktop/bridge_messages.h"
 #include "runtime/desktop/key_forwarding.h"
-#include "runtime/runtime.h"
 #include "runtime/surface.h"
 #include "runtime/widgets.h"
 #include "runtime/window_table.h"
@@ -125,10 +124,10 @@ struct PrintedNames {
     QString area;
     QString shapes;
 };
-std::vector<std::pair<QPointer<QWidget>, PrintedNames>>& printed_names();
+using PrintedNamesOf = std::vector<std::pair<QPointer<QWidget>, PrintedNames>>;
 
-PrintedNames printed_names_of(const QWidget* window) {
-    for (const auto& [w, names] : printed_names())
+PrintedNames printed_names_of(const PrintedNamesOf& printed_names, const QWidget* window) {
+    for (const auto& [w, names] : printed_names)
         if (w == window) return names;
     return {};
 }
@@ -602,8 +601,6 @@ struct News {
     std::shared_ptr<PendingNews> pending;  // the last handler's, once it has returned
 };
 
-News& news();
-
 QString spoken(QWidget* control) {
     if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) return box_text(control);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
@@ -643,32 +640,32 @@ struct ReaderParts {
     QPointer<KeyForwarding> keys;
 };
 
-template <>
-Owned<ReaderParts> make_part<ReaderParts>() {
-    return Owned<ReaderParts>(new ReaderParts);
-}
-template <>
-void PartEnd<ReaderParts>::operator()(ReaderParts* part) const {
-    delete part;
-}
-
 namespace {
 
-ReaderParts& reader() { return *Runtime::current().reader; }
+// The newest part alive: what Qt calls (our factory, the interfaces it makes, the update
+// handler) reaches it here, at any time, the program's end included, and finds none then.
+ReaderParts* newest_parts = nullptr;
 
-std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>>& tab_starts() { return reader().tab_starts; }
-std::vector<std::pair<QPointer<QWidget>, PrintedNames>>& printed_names() { return reader().printed_names; }
-std::vector<std::pair<QPointer<QWidget>, int>>& reading_tops() { return reader().reading_tops; }
-News& news() { return reader().news; }
-
-// Qt calls the update handler at any time, the program's end included: no owner, nothing kept.
-QPointer<QObject>* told_focus() {
-    Runtime* runtime = Runtime::if_any();
-    return runtime != nullptr && runtime->reader != nullptr ? &runtime->reader->told_focus : nullptr;
+std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>>& tab_starts() {
+    static std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> none;
+    return newest_parts != nullptr ? newest_parts->tab_starts : none;
 }
+std::vector<std::pair<QPointer<QWidget>, int>>& reading_tops() {
+    static std::vector<std::pair<QPointer<QWidget>, int>> none;
+    return newest_parts != nullptr ? newest_parts->reading_tops : none;
+}
+QPointer<QObject>* told_focus() { return newest_parts != nullptr ? &newest_parts->told_focus : nullptr; }
 
-KeyForwarding& reader_keys() {
-    ReaderParts& r = reader();
+}  // namespace
+
+Accessibility::Accessibility()
+    : parts_(std::make_unique<ReaderParts>()), previous_(std::exchange(newest_parts, parts_.get())) {}
+
+Accessibility::~Accessibility() { newest_parts = previous_; }
+
+bool Accessibility::hand_key(QObject* receiver, QEvent* event) {
+    if (!event->spontaneous()) return false;  // only what the display sends; most events are not
+    ReaderParts& r = *parts_;
     if (r.keys.isNull()) {
         // Given its parent once it is known here: the parent is told through the notify that
         // comes back here.
@@ -676,17 +673,10 @@ KeyForwarding& reader_keys() {
                                    QGuiApplication::platformName() == QLatin1String("xcb"));
         r.keys->setParent(QCoreApplication::instance());
     }
-    return *r.keys;
+    return r.keys->take(receiver, event);
 }
 
-}  // namespace
-
-bool hand_key_to_reader(QObject* receiver, QEvent* event) {
-    if (!event->spontaneous()) return false;  // only what the display sends; most events are not
-    return reader_keys().take(receiver, event);
-}
-
-void install_accessibility() {
+void Accessibility::install() {
     install_bridge_message_filter();
     // Qt asks the factory installed last first.
     QAccessible::removeFactory(our_interface);
@@ -700,20 +690,20 @@ void name_control(QWidget* widget, const Window& table, const Control& row) {
         widget->setAccessibleDescription(QString::fromUtf8(row.accessible_description));
 }
 
-void describe_window(QWidget* window, const Window& table) {
+void Accessibility::describe_window(QWidget* window, const Window& table) {
     window->setAccessibleDescription(QString::fromUtf8(table.accessible_description));
-    std::erase_if(printed_names(),
+    std::erase_if(parts_->printed_names,
                   [window](const auto& entry) { return entry.first.isNull() || entry.first == window; });
-    printed_names().emplace_back(window, PrintedNames{QString::fromUtf8(table.printed_area_name),
-                                                      QString::fromUtf8(table.printed_shapes_name)});
+    parts_->printed_names.emplace_back(window, PrintedNames{QString::fromUtf8(table.printed_area_name),
+                                                            QString::fromUtf8(table.printed_shapes_name)});
 }
 
 void name_drawing_area(QWidget* area) { area->setAccessibleName(QStringLiteral("Çizim alanı")); }
 
-void set_tab_start(QWidget* window, QWidget* first) {
-    std::erase_if(tab_starts(),
+void Accessibility::set_tab_start(QWidget* window, QWidget* first) {
+    std::erase_if(parts_->tab_starts,
                   [window](const auto& entry) { return entry.first.isNull() || entry.first == window; });
-    tab_starts().emplace_back(window, first);
+    parts_->tab_starts.emplace_back(window, first);
 }
 
 void announce(QWidget* window, const QString& text) {
@@ -723,15 +713,15 @@ void announce(QWidget* window, const QString& text) {
     note->tell(text);
 }
 
-void begin_news(QWidget* window, bool animated) {
+void Accessibility::begin_news(QWidget* window, bool animated) {
     // The news of the handler before, still waiting for the input held during it: the click
     // that starts this one was among that input. It is told now, before this one's.
-    if (const std::shared_ptr<PendingNews> before = news().pending) before->tell();
-    news() = News{.window = window, .active = true, .animated = animated};
+    if (const std::shared_ptr<PendingNews> before = parts_->news.pending) before->tell();
+    parts_->news = News{.window = window, .active = true, .animated = animated};
 }
 
-std::function<void()> end_news() {
-    News& n = news();
+std::function<void()> Accessibility::end_news() {
+    News& n = parts_->news;
     if (!n.active) return [] {};
     n.active = false;
     QStringList parts;
@@ -754,7 +744,7 @@ std::function<void()> end_news() {
         if (text.isEmpty() || what.isEmpty()) return text;
         return what + QStringLiteral(": ") + text;
     };
-    const PrintedNames names = printed_names_of(n.window);
+    const PrintedNames names = printed_names_of(parts_->printed_names, n.window);
     parts << told_as(names.area, on_area) << told_as(names.shapes, on_shapes);
     parts.removeAll(QString());
     n.changed.clear();
@@ -774,8 +764,8 @@ void tell_renamed(QWidget* control) {
 
 }  // namespace
 
-void note_change(QWidget* control) {
-    News& n = news();
+void Accessibility::note_change(QWidget* control) {
+    News& n = parts_->news;
     // A name built from run-time text changes with it; a box's name stays.
     if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QPlainTextEdit*>(control)) tell_renamed(control);
     if (!n.active || control->hasFocus()) return;
@@ -783,11 +773,12 @@ void note_change(QWidget* control) {
         n.changed.emplace_back(control);
 }
 
-void note_printed(QWidget* on, const QString& text, int top) {
+void Accessibility::note_printed(QWidget* on, const QString& text, int top) {
     if (qobject_cast<Surface*>(on)) {
         if (on->accessibleDescription().isEmpty()) {
-            std::erase_if(reading_tops(), [on](const auto& entry) { return entry.first.isNull() || entry.first == on; });
-            reading_tops().emplace_back(on, top);
+            std::erase_if(parts_->reading_tops,
+                          [on](const auto& entry) { return entry.first.isNull() || entry.first == on; });
+            parts_->reading_tops.emplace_back(on, top);
         }
         on->setAccessibleDescription((on->accessibleDescription() + u' ' + text).trimmed());
     } else {
@@ -796,16 +787,17 @@ void note_printed(QWidget* on, const QString& text, int top) {
     note_change(on);
 }
 
-void forget_printed(QWidget* on) {
-    std::erase_if(reading_tops(), [on](const auto& entry) { return entry.first.isNull() || entry.first == on; });
+void Accessibility::forget_printed(QWidget* on) {
+    std::erase_if(parts_->reading_tops,
+                  [on](const auto& entry) { return entry.first.isNull() || entry.first == on; });
     if (on->accessibleDescription().isEmpty()) return;
     on->setAccessibleDescription(QString());
-    std::erase(news().changed, on);
+    std::erase(parts_->news.changed, on);
     tell_renamed(on);
 }
 
-void note_wait() {
-    News& n = news();
+void Accessibility::note_wait() {
+    News& n = parts_->news;
     if (!n.active || !n.animated || n.told_start) return;
     n.told_start = true;
     if (!n.window.isNull() && n.window->isVisible()) announce(n.window, QStringLiteral("Animasyon başladı"));

@@ -16,8 +16,6 @@
 #include <string>
 #include <utility>
 
-#include "runtime/runtime.h"
-
 namespace rt {
 namespace {
 
@@ -50,41 +48,15 @@ bool may_use_a_bus() {
 
 }  // namespace
 
-struct Messages {
-    std::mutex mutex;  // the bus check's thread may have its say meanwhile
-    const char* program = "";
-    std::atomic<Stage> stage = Stage::Starting;
-    QStringList kept;
-};
-
-template <>
-Owned<Messages> make_part<Messages>() {
-    return Owned<Messages>(new Messages);
-}
-template <>
-void PartEnd<Messages>::operator()(Messages* part) const {
-    delete part;
-}
-
 namespace {
 
-Messages& messages() { return *Runtime::current().messages; }
+// The newest messages' part alive, for Qt's message handler and the exit handler; Qt's threads
+// write messages too.
+std::atomic<Messages*> newest = nullptr;
 
 void write_line(const QString& line) {
     const QByteArray bytes = line.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-}
-
-// Our line, then what Qt said before and its last word, and the end: status 1, at once. Nothing
-// of ours runs any more, no static destructor either (the windows are not to be destroyed under
-// an application object that still stands).
-[[noreturn]] void end_with(const QString& reason, const QString& qt_line) {
-    Messages& m = messages();
-    write_line(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(m.program), reason));
-    for (const QString& line : std::as_const(m.kept)) write_line(line);
-    if (!qt_line.isEmpty()) write_line(qt_line);
-    std::fflush(stderr);
-    std::_Exit(1);
 }
 
 // Qt's platform plugins say so when the display server has gone, and then end the program:
@@ -115,30 +87,34 @@ bool tells_locale_switched(const QString& message) {
            message.contains(QLatin1String("has switched to"));
 }
 
-QString no_memory_line() {
-    return messages().stage == Stage::Looping ? QStringLiteral("bellek yetersiz, program sürdürülemiyor.")
-                                              : QStringLiteral("bellek yetersiz, program başlatılamıyor.");
-}
+}  // namespace
 
-void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    Runtime* runtime = Runtime::if_any();
-    if (runtime == nullptr || runtime->messages == nullptr) {
+// Plain functions that Qt and the C library call, at any time: they find the newest part alive.
+struct MessageHandlers {
+    static void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    static void leave_at_exit();
+};
+
+void MessageHandlers::handle_message(QtMsgType type, const QMessageLogContext& context,
+                                     const QString& message) {
+    Messages* newest_part = newest.load();
+    if (newest_part == nullptr) {
         write_line(qFormatLogMessage(type, context, message));  // after the program's end
         return;
     }
-    Messages& m = *runtime->messages;
-    const std::lock_guard lock(m.mutex);
+    Messages& m = *newest_part;
+    const std::lock_guard lock(m.mutex_);
     if (tells_display_lost(message))
-        end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."),
-                 qFormatLogMessage(type, context, message));
-    if (tells_no_thread(message)) end_with(no_memory_line(), qFormatLogMessage(type, context, message));
+        m.end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."),
+                   qFormatLogMessage(type, context, message));
+    if (tells_no_thread(message)) m.end_with(m.no_memory_line(), qFormatLogMessage(type, context, message));
     if (tells_locale_switched(message)) return;
-    if (m.stage != Stage::Starting) {
+    if (m.stage_ != Stage::Starting) {
         write_line(qFormatLogMessage(type, context, message));
         return;  // after a fatal message Qt aborts, as it should for a fault of ours
     }
     if (type != QtFatalMsg) {
-        m.kept << qFormatLogMessage(type, context, message);
+        m.kept_ << qFormatLogMessage(type, context, message);
         return;
     }
     // Qt's fatal message when no platform plugin starts (worded so in 6.4 and 6.8) gives its
@@ -146,45 +122,60 @@ void handle_message(QtMsgType type, const QMessageLogContext& context, const QSt
     // and the plugins it has. The reason is what comes before the advice; a message worded
     // otherwise is given whole.
     const qsizetype advice = message.indexOf(QLatin1String("Reinstalling the application"));
-    end_with(QStringLiteral("pencere sistemine bağlanılamadı, program başlatılamıyor."),
-             (advice > 0 ? message.left(advice) : message).trimmed());
+    m.end_with(QStringLiteral("pencere sistemine bağlanılamadı, program başlatılamıyor."),
+               (advice > 0 ? message.left(advice) : message).trimmed());
 }
 
 // A library that ends the program with exit() while the application object stands (Xlib's
 // handler of a lost connection does, like Qt's platform plugins) leaves at once too.
-void leave_at_exit() {
-    Runtime* runtime = Runtime::if_any();
-    if (runtime == nullptr || runtime->messages == nullptr) return;  // run() has ended
-    const Stage stage = runtime->messages->stage;
+void MessageHandlers::leave_at_exit() {
+    Messages* newest_part = newest.load();
+    if (newest_part == nullptr) return;  // run() has ended
+    const Stage stage = newest_part->stage_;
     if (stage == Stage::Running || stage == Stage::Looping)
-        end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."), {});
+        newest_part->end_with(QStringLiteral("pencere sistemiyle bağlantı koptu."), {});
 }
 
-}  // namespace
+Messages::Messages() : previous_(newest.exchange(this)) {}
 
-void install_message_handler(const char* program_path) {
+Messages::~Messages() { newest = previous_; }
+
+// Nothing of ours runs any more, no static destructor either (the windows are not to be
+// destroyed under an application object that still stands).
+void Messages::end_with(const QString& reason, const QString& qt_line) {
+    write_line(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(program_), reason));
+    for (const QString& line : std::as_const(kept_)) write_line(line);
+    if (!qt_line.isEmpty()) write_line(qt_line);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+QString Messages::no_memory_line() const {
+    return stage_ == Stage::Looping ? QStringLiteral("bellek yetersiz, program sürdürülemiyor.")
+                                    : QStringLiteral("bellek yetersiz, program başlatılamıyor.");
+}
+
+void Messages::install_message_handler(const char* program_path) {
     const char* slash = std::strrchr(program_path, '/');
-    messages().program = slash != nullptr ? slash + 1 : program_path;
-    qInstallMessageHandler(handle_message);
+    program_ = slash != nullptr ? slash + 1 : program_path;
+    qInstallMessageHandler(MessageHandlers::handle_message);
 }
 
-void guard_exit() { (void)std::atexit(leave_at_exit); }
+void Messages::guard_exit() { (void)std::atexit(MessageHandlers::leave_at_exit); }
 
-void set_stage(Stage stage) {
-    Messages& m = messages();
-    const std::lock_guard lock(m.mutex);
-    if (m.stage == Stage::Starting)
-        for (const QString& line : std::exchange(m.kept, {})) write_line(line);
-    m.stage = stage;
+void Messages::set_stage(Stage stage) {
+    const std::lock_guard lock(mutex_);
+    if (stage_ == Stage::Starting)
+        for (const QString& line : std::exchange(kept_, {})) write_line(line);
+    stage_ = stage;
 }
 
-void say(const QString& text) {
-    Messages& m = messages();
-    const std::lock_guard lock(m.mutex);
-    write_line(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(m.program), text));
+void Messages::say(const QString& text) {
+    const std::lock_guard lock(mutex_);
+    write_line(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(program_), text));
 }
 
-void end_for_want_of_memory() { end_with(no_memory_line(), {}); }
+void Messages::end_for_want_of_memory() { end_with(no_memory_line(), {}); }
 
 bool room_to_start() {
     rlimit limit{};

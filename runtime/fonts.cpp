@@ -9,8 +9,8 @@
 #include <optional>
 #include <system_error>
 
-#include "runtime/diagnostics.h"
 #include "runtime/desktop/shown_value.h"
+#include "runtime/diagnostics.h"
 
 namespace rt {
 
@@ -103,9 +103,9 @@ QString font_trouble() {
         .arg(missing.join(QStringLiteral(" ve ")));
 }
 
-void tell_missing_faces() {
+void tell_missing_faces(Messages& messages) {
     const QString trouble = font_trouble();
-    if (!trouble.isEmpty()) say(trouble);
+    if (!trouble.isEmpty()) messages.say(trouble);
 }
 
 void FontconfigStart::start() {

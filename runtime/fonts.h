@@ -13,6 +13,8 @@
 
 namespace rt {
 
+class Messages;
+
 QFont make_font(const Font& font);
 
 // What keeps the windows' texts from their faces, in one line, or nothing: fontconfig finds no
@@ -22,7 +24,7 @@ QFont make_font(const Font& font);
 // brings them. Reads fontconfig's current configuration, loading it if need be.
 QString font_trouble();
 // Says font_trouble()'s line, if any. Once fontconfig has read its configuration.
-void tell_missing_faces();
+void tell_missing_faces(Messages& messages);
 
 // Fontconfig reads its configuration (a few dozen XML files) the first time Qt asks it for a
 // font: a third of the instructions a bare window runs to its first picture. Started before

@@ -11,8 +11,8 @@
 
 #include "runtime/accessibility.h"
 #include "runtime/dispatch.h"
-#include "runtime/runtime.h"
-#include "runtime/seams.h"
+#include "runtime/print_seam.h"
+#include "runtime/random.h"
 #include "runtime/surface.h"
 #include "runtime/window_builder.h"
 
@@ -23,13 +23,13 @@ QRect twips_rect(const Control& c) { return QRect(c.left, c.top, c.width, c.heig
 
 }  // namespace
 
-Form::Form(const Window& table) : table_(table) {
+Form::Form(const Window& table, Parts parts) : table_(table), parts_(parts) {
     if (!is_consistent(table))
         qFatal(
             "window table %s: control names are not unique, or the tab order or a buddy names a missing "
             "control",
             table.name.data());
-    window_ = build_window(table);
+    window_ = build_window(table, parts_.program, parts_.accessibility);
     surface_ = window_->surface;
     for (const Control& c : table.controls) {
         if (c.on_click == nullptr) continue;
@@ -37,7 +37,7 @@ Form::Form(const Window& table) : table_(table) {
         if (button == nullptr) qFatal("%s: only buttons have a click handler", c.name.data());
         QObject::connect(button, &QAbstractButton::clicked, button, [this, button, handler = c.on_click] {
             button->repaint();  // show the button released before a long handler runs
-            dispatch(*this, handler, button);
+            parts_.program.dispatch(*this, handler, button);
         });
     }
 }
@@ -87,7 +87,8 @@ void Form::set_text(std::string_view name, const QString& text) {
     } else {
         qFatal("%.*s has no text", int(name.size()), name.data());
     }
-    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget)) note_change(widget);
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
+        parts_.accessibility.note_change(widget);
 }
 
 bool Form::value(std::string_view name) const {
@@ -132,28 +133,12 @@ void Form::line(double x1, double y1, double x2, double y2, Color color, LineKin
         surface_->segment(float(x1), float(y1), float(x2), float(y2), to_qcolor(color));
 }
 
-struct PrintSeam {
-    seams::PrintObserver observer;
-};
-
-template <>
-Owned<PrintSeam> make_part<PrintSeam>() {
-    return Owned<PrintSeam>(new PrintSeam);
-}
-template <>
-void PartEnd<PrintSeam>::operator()(PrintSeam* part) const {
-    delete part;
-}
-
-namespace {
-seams::PrintObserver& print_observer() { return Runtime::current().print_seam->observer; }
-}  // namespace
-
-namespace seams::detail {
-PrintObserver set_print_observer(PrintObserver observer) {
-    return std::exchange(print_observer(), std::move(observer));
-}
-}  // namespace seams::detail
+void Form::idle_count(std::int64_t steps) { parts_.program.idle_count(steps); }
+void Form::end() { throw HandlerStop{}; }
+Form& Form::other(const Window& table) { return parts_.program.form(table); }
+void Form::show(const Window& table) { parts_.program.show(table); }
+void Form::randomize(double seed) { parts_.generator.randomize(seed); }
+float Form::rnd() { return parts_.generator.rnd(); }
 
 // Run-time text is pixels only; a screen reader is told it as the text of the shape it is
 // printed on (the numbers in the discs), else of the drawing area.
@@ -167,24 +152,24 @@ void Form::describe(const QString& printed, double x, double y) {
             on = control(c.name);
             break;
         }
-    note_printed(on, text, qRound(y / kTwipsPerPixel));
+    parts_.accessibility.note_printed(on, text, qRound(y / kTwipsPerPixel));
 }
 
 void Form::clear_drawing() {
     surface_->clear();
-    forget_printed(surface_);
+    parts_.accessibility.forget_printed(surface_);
     for (const Control& c : table_.controls)
-        if (c.kind == Kind::Shape) forget_printed(control(c.name));
+        if (c.kind == Kind::Shape) parts_.accessibility.forget_printed(control(c.name));
 }
 
 void Form::cls() {
     clear_drawing();
-    if (print_observer()) print_observer()(*this, QString(), 0, 0);
+    parts_.print_seam.tell(*this, QString(), 0, 0);
 }
 
 void Form::print(std::initializer_list<PrintItem> items) {
     auto write = [this](const QString& text) {
-        if (print_observer()) print_observer()(*this, text, surface_->current_x, surface_->current_y);
+        parts_.print_seam.tell(*this, text, surface_->current_x, surface_->current_y);
         describe(text, surface_->current_x, surface_->current_y);
         surface_->text(text);
     };

@@ -3,13 +3,15 @@
 #pragma once
 
 // A window built from its table, with what the handlers do to it: read and write the texts of
-// its boxes, ask its option buttons, show, hide and repaint it, and draw on it at run time.
+// its boxes, ask its option buttons, show, hide and repaint it, and draw on it at run time; and,
+// for its handlers, the program's own: its waits, its other windows, its random numbers, its end.
 //
 // Run-time drawing lies above the window's shapes and labels and below its other controls. It
 // is kept until Cls or Refresh clears it; each drawing operation reaches the screen before the
 // handler's next wait, or when the handler returns.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -25,7 +27,11 @@ class QWidget;
 
 namespace rt {
 
+class Accessibility;
+class Dispatcher;
 class FormWindow;
+class Generator;
+class PrintSeam;
 class Surface;
 
 // A tab item of Print: moves to character column n (columns count from 1 at the left edge).
@@ -41,7 +47,14 @@ enum class LineKind { Segment, Box };
 
 class Form {
 public:
-    explicit Form(const Window& table);
+    // What a window is handed by the program that makes it (rt::Windows), for as long as it lives.
+    struct Parts {
+        Dispatcher& program;
+        Accessibility& accessibility;
+        PrintSeam& print_seam;
+        Generator& generator;
+    };
+    Form(const Window& table, Parts parts);
     ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -53,10 +66,6 @@ public:
     QString text(TextBoxRef box) const;
     void set_text(TextBoxRef box, const QString& text);
     bool value(OptionRef option_button) const;
-    // By name, looked up when run: for the tests, which find controls by the names in the tables.
-    QString text(std::string_view control) const;
-    void set_text(std::string_view control, const QString& text);
-    bool value(std::string_view option_button) const;
 
     void show();
     void hide();
@@ -81,8 +90,24 @@ public:
     void cls();
     void print(std::initializer_list<PrintItem> items);
 
+    // The program's, for the window's handlers (see runtime/dispatch.h): the counted idle loop,
+    // the end (every window closes, the loop ends), and another window of the program.
+    void idle_count(std::int64_t steps);
+    [[noreturn]] void end();
+    Form& other(const Window& table);  // its one instance, made hidden on first use
+    void show(const Window& table);    // a further window opens cascaded from the main one
+    // The program's generator (runtime/random.h).
+    void randomize(double seed);
+    float rnd();
+
 private:
-    friend class FormAccess;  // the real widgets, for the runtime and tests: runtime/form_access.h
+    // The real widgets, and the controls by name (looked up when run), for the runtime and its
+    // tests: runtime/form_access.h. A handler names them by references checked when compiled.
+    friend class FormAccess;
+    QString text(std::string_view control) const;
+    void set_text(std::string_view control, const QString& text);
+    bool value(std::string_view option_button) const;
+
     QWidget* widget() const;
     QWidget* control(std::string_view name) const;
     std::string_view name_of(const Control& row) const;  // a row of this window's table
@@ -92,6 +117,7 @@ private:
     void clear_drawing();
 
     const Window& table_;
+    Parts parts_;
     std::unique_ptr<FormWindow> window_;
     Surface* surface_;
 };

@@ -11,7 +11,7 @@
 // Our filter is installed on the application object once, before Qt's accessibility bridge
 // installs its own, and is only switched on and off: Qt runs the filter installed last first.
 // Every key reaches the screen reader before any filter, also while a handler runs (the
-// application's notify hands it on, see hand_key_to_reader). A key the screen reader keeps
+// application's notify hands it on, see Accessibility::hand_key). A key the screen reader keeps
 // never reaches us; one it lets through comes back, in its order, and is held like any other.
 //
 // Not QEventLoop::ExcludeUserInputEvents, which the waits could pass instead: Qt counts a

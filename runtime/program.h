@@ -2,17 +2,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// A program's life: its windows (one default instance each, owned here), start, end, and the
-// runtime's part of every click.
+// A program's life: its start, its event loop and its end, with the runtime that owns its parts
+// for as long as it runs (runtime/runtime.h).
 
 #include <QApplication>
-#include <cstdint>
+#include <string_view>
 
-#include "runtime/dispatch.h"
-#include "runtime/form.h"
 #include "runtime/window_table.h"
 
 namespace rt {
+
+class Runtime;
 
 // The programs' application object. An exception that escapes Qt's own handling of an event
 // (outside any handler) is reported as a handler's would be, and the program goes on.
@@ -20,12 +20,17 @@ class Application : public QApplication {
     Q_OBJECT
 
 public:
-    Application(int& argc, char** argv);
+    // Keys go to the runtime's screen reader's part first; reports to its windows.
+    Application(int& argc, char** argv, Runtime& runtime);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    Runtime& runtime_;
 };
 
-// Fonts and style; must run before the first widget exists (tests call it too).
-void prepare_application();
+// The input hold, fonts, style and the accessible interfaces; must run before the first widget
+// exists (tests call it too).
+void prepare_application(Runtime& runtime);
 
 // Qt's own texts (the buttons of a message box, a box's context menu) in Turkish whatever the
 // user's locale, from the system's translation of Qt in that folder (prepare_application loads
@@ -36,24 +41,5 @@ bool load_qt_turkish(const QString& folder);
 // is the program's desktop entry without ".desktop" (its app id on Wayland); the icon built
 // into the program under :/icon is every window's that has none of its own.
 int run(int argc, char** argv, const Window& startup, std::string_view desktop_name);
-
-// Creates and shows the startup window (run does this; tests call it themselves).
-Form& start(const Window& startup);
-
-// The window's one instance, created (hidden) on first use.
-Form& form(const Window& table);
-bool is_loaded(const Window& table);
-void show(const Window& table);
-
-// Ends the program at once: the handler stops here, every window closes, the loop ends.
-[[noreturn]] void end();
-
-// The counted idle loop of a handler: everything drawn so far is pushed to the screen, then the
-// steps are waited for on the schedule, serving the desktop. When the program is asked to end
-// meanwhile (its main window's close box), the handler ends here, as at end.
-void idle_count(std::int64_t steps);
-
-// Destroys every window (tests, and the end of run).
-void unload_all();
 
 }  // namespace rt

@@ -6,9 +6,6 @@
 #include <bit>
 #include <utility>
 
-#include "runtime/runtime.h"
-#include "runtime/seams.h"
-
 namespace rt {
 
 void Random::reseed(double seed) {
@@ -35,35 +32,6 @@ float Random::next() {
 
 double time_of_day() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
-struct Generator {
-    Random random{time_of_day()};
-    seams::RandomSource source;
-};
-
-template <>
-Owned<Generator> make_part<Generator>() {
-    return Owned<Generator>(new Generator);
-}
-template <>
-void PartEnd<Generator>::operator()(Generator* part) const {
-    delete part;
-}
-
-namespace {
-Generator& generator() { return *Runtime::current().generator; }
-}  // namespace
-
-void randomize(double seed) { generator().random.reseed(seed); }
-
-float rnd() {
-    Generator& g = generator();
-    return g.source ? g.source() : g.random.next();
-}
-
-namespace seams::detail {
-RandomSource set_random_source(RandomSource source) {
-    return std::exchange(generator().source, std::move(source));
-}
-}  // namespace seams::detail
+Generator::Source Generator::set_source(Source source) { return std::exchange(source_, std::move(source)); }
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 // The pseudo-random generator and the time of day it is usually seeded with.
 
 #include <cstdint>
+#include <functional>
 
 namespace rt {
 
@@ -23,9 +24,21 @@ private:
 // Seconds since local midnight, with a fractional part.
 double time_of_day();
 
-// The program's own generator: randomize starts a new sequence from the seed, rnd returns
-// the next number of it.
-void randomize(double seed);
-float rnd();
+// The program's own generator, seeded with the time of day as it is made: randomize starts a new
+// sequence from the seed, rnd returns the next number of it. A test may put a source of its own
+// in its place. One a program, held by its runtime and handed to the windows' handlers.
+class Generator {
+public:
+    using Source = std::function<float()>;
+
+    void randomize(double seed) { random_.reseed(seed); }
+    float rnd() { return source_ ? source_() : random_.next(); }
+    // The source rnd takes its numbers from instead (none: the generator's own); the one before.
+    Source set_source(Source source);
+
+private:
+    Random random_{time_of_day()};
+    Source source_;
+};
 
 }  // namespace rt

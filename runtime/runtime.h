@@ -2,71 +2,56 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The one owner of everything the runtime keeps for a program's life: its windows and the input
-// hold, the pacer of the waits, the screen reader's part (names, news, keys), the random
-// generator, the kept messages and stage, and the seams a test puts in. Each part is defined
-// and made by the file that uses it; this file knows only their names, so it includes none of
-// them and every part can reach the owner without a cycle of includes.
-// It does nothing itself: it makes the parts, and ends them in the order written below.
+// The one owner of everything the runtime keeps for a program's life, each part an ordinary
+// class with its header: the messages (diagnostics.h), the print seam (print_seam.h), the
+// generator (random.h), the pacer (pacing.h), the screen reader's part (accessibility.h) and the
+// windows with the input hold (windows.h). It holds them by value and hands each to who uses it:
+// the windows get the pacer, and give every window they make the screen reader's part, the print
+// seam and the generator; run() hands the messages and the windows to the start and to the
+// application object. No part reaches another, nor the owner, by a global: only what Qt and the
+// C library call as plain functions (the message handler, the exit handler, the accessible
+// interfaces and the update handler) find the newest messages' and screen reader's part alive.
+// It does nothing itself.
+//
+// The end's order is the members' below, last to first (C++ ends members in the reverse order
+// of their declaration):
+//  1. the windows (any left; run() has destroyed them already, under the application object)
+//     with the input hold and the end and idle hooks;
+//  2. the screen reader's part (what it knows of the windows, the key queue);
+//  3. the pacer (its kernel timer is closed, and the event loop's watch on it);
+//  4. the generator and the print seam;
+//  5. last the messages, so that Qt's words until then still find the stage.
 
-#include <atomic>
-#include <memory>
+#include "runtime/accessibility.h"
+#include "runtime/diagnostics.h"
+#include "runtime/pacing.h"
+#include "runtime/print_seam.h"
+#include "runtime/random.h"
+#include "runtime/windows.h"
 
 namespace rt {
 
-struct Windows;      // program.cpp: the windows, the input hold, the end and idle hooks
-struct Pacer;        // pacing.cpp: the schedule of the waits and its kernel timer
-struct ReaderParts;  // accessibility.cpp: names and news for the screen reader, its keys
-struct Generator;    // random.cpp: the program's generator and a test's random source
-struct PrintSeam;    // form.cpp: a test's observer of printed text
-struct Messages;     // diagnostics.cpp: the program's name, its stage, Qt's kept messages
-
-// Made and ended by the file that defines the part.
-template <typename Part>
-struct PartEnd {
-    void operator()(Part* part) const;
-};
-template <typename Part>
-using Owned = std::unique_ptr<Part, PartEnd<Part>>;
-template <typename Part>
-Owned<Part> make_part();
-
 class Runtime {
 public:
-    // Becomes the current one (a test may make its own over the one it had: that one is
-    // current again once it ends).
-    Runtime();
-    // Ends the parts in this order:
-    //  1. the windows (any left; run() has destroyed them already, under the application
-    //     object) with the input hold and the end and idle hooks;
-    //  2. the screen reader's part (what it knows of the windows, the key queue);
-    //  3. the pacer (its kernel timer is closed);
-    //  4. the generator and the print observer;
-    //  5. last the messages, so that Qt's words until then still find the stage;
-    // then the one before it (none, at the program's end) is current again.
-    ~Runtime();
+    Runtime() = default;
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The one run() made. A test program that shows windows without run() gets one at its first
-    // use, which stays until the process ends (the test's unload_all destroys its windows).
-    static Runtime& current();
-    // The current one, if any: for what Qt or the C library calls at any time (a message
-    // handler, an exit handler), which must not make one.
-    static Runtime* if_any() { return current_.load(); }
-
-    Owned<Messages> messages;
-    Owned<PrintSeam> print_seam;
-    Owned<Generator> generator;
-    Owned<Pacer> pacer;
-    Owned<ReaderParts> reader;
-    Owned<Windows> windows;
+    Messages& messages() { return messages_; }
+    PrintSeam& print_seam() { return print_seam_; }
+    Generator& generator() { return generator_; }
+    Pacer& pacer() { return pacer_; }
+    Accessibility& accessibility() { return accessibility_; }
+    Windows& windows() { return windows_; }
 
 private:
-    // The one pointer to the owner: Qt's message and accessibility handlers are plain
-    // functions, and find the parts only through it. Atomic: Qt's threads write messages too.
-    static std::atomic<Runtime*> current_;
-    Runtime* previous_ = nullptr;
+    // Made in this order, ended in the reverse: see above. Keep it so.
+    Messages messages_;
+    PrintSeam print_seam_;
+    Generator generator_;
+    Pacer pacer_;
+    Accessibility accessibility_;
+    Windows windows_{pacer_, accessibility_, print_seam_, generator_};
 };
 
 }  // namespace rt

@@ -5,20 +5,48 @@
 // What tests and the benchmark put in place of the runtime's own: the waits of the handlers,
 // the random numbers, the end of the program, and an observer of printed text. Each is set by a
 // guard that puts back what was there before when it goes out of scope, so that no test can
-// leave one behind for the next. Programs never use these.
+// leave one behind for the next. And the runtime a test's windows belong to, with the program's
+// operations on it (a program's handlers have those on their form). Programs never use these:
+// they are in a library of their own (runtime_seams), which only the tests and the benchmark link.
+
+#if defined(RT_PROGRAM_CODE)
+#error "for the runtime and its tests only: a program names its controls by the references of runtime/window_table.h"
+#endif
 
 #include <QString>
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
 namespace rt {
 
 class Form;
+class Runtime;
+struct Window;
 
 namespace seams {
+
+// The runtime of a test's windows: the newest OwnRuntime's alive, else one made at the first use,
+// which stays until the process ends (a test's unload_all destroys its windows). The runtime's
+// own code never asks for it: it hands its parts to who uses them.
+Runtime& runtime();
+
+// A runtime of a test's own while it lives: windows of its own, ended with it; the one before is
+// the test's again, its windows as they were.
+class OwnRuntime {
+public:
+    OwnRuntime();
+    ~OwnRuntime();
+    OwnRuntime(const OwnRuntime&) = delete;
+    OwnRuntime& operator=(const OwnRuntime&) = delete;
+
+private:
+    std::unique_ptr<Runtime> runtime_;
+    Runtime* previous_;
+};
 
 // What the handler does after a wait whose steps the idle hook took instead of waiting: go on,
 // or stop there as if it had returned (tests that run a long animation many times over).
@@ -78,4 +106,18 @@ using EndHookGuard = detail::Guard<EndHook, &detail::set_end_hook>;
 using PrintObserverGuard = detail::Guard<PrintObserver, &detail::set_print_observer>;
 
 }  // namespace seams
+
+// The program's operations on the test's runtime (seams::runtime()), as runtime/windows.h has them.
+void prepare_application();
+Form& start(const Window& startup);
+Form& form(const Window& table);
+bool is_loaded(const Window& table);
+void show(const Window& table);
+void unload_all();
+// As a handler's own on its form: the counted idle loop, the end, the program's generator.
+void idle_count(std::int64_t steps);
+[[noreturn]] void end();
+void randomize(double seed);
+float rnd();
+
 }  // namespace rt

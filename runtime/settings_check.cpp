@@ -101,7 +101,7 @@ SettingVerdict judge_display_setting(const char* variable, const QByteArray& val
     return {value, {}};
 }
 
-void refuse_odd_display_settings() {
+void refuse_odd_display_settings(Messages& messages) {
     for (const char* variable : {kRanges[0].variable, kRanges[1].variable, kScreenFactors}) {
         if (!qEnvironmentVariableIsSet(variable)) continue;
         const QByteArray value = qgetenv(variable);
@@ -110,7 +110,7 @@ void refuse_odd_display_settings() {
             qunsetenv(variable);
         else if (*verdict.value != value)
             qputenv(variable, *verdict.value);
-        for (const QString& line : verdict.lines) say(line);
+        for (const QString& line : verdict.lines) messages.say(line);
     }
 }
 

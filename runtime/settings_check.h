@@ -15,6 +15,8 @@
 
 namespace rt {
 
+class Messages;
+
 // What becomes of one setting's value: the value Qt is to read (none: the variable is unset),
 // and one line for each value ignored in it.
 struct SettingVerdict {
@@ -34,7 +36,6 @@ SettingVerdict judge_display_setting(const char* variable, const QByteArray& val
 // Ignores QT_SCALE_FACTOR, QT_FONT_DPI and QT_SCREEN_SCALE_FACTORS where they are no sensible
 // number, naming them: before the application object reads them. Everything else of Qt's
 // environment is left as it is.
-void refuse_odd_display_settings();
-
+void refuse_odd_display_settings(Messages& messages);
 
 }  // namespace rt

@@ -246,3 +246,5 @@ void Surface::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace rt
+
+#include "moc_surface.cpp"

@@ -161,3 +161,5 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace rt
+
+#include "moc_widgets.cpp"

@@ -25,7 +25,7 @@ namespace rt {
 
 void FormWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
-    if (ends_program_on_close && event->isAccepted()) main_window_closed();
+    if (ends_program_on_close && event->isAccepted() && program != nullptr) program->main_window_closed();
 }
 
 QWidget* FormWindow::control(std::string_view name) const {
@@ -274,9 +274,11 @@ QWidget* make_control(const Control& c, QWidget* parent) {
 
 }  // namespace
 
-std::unique_ptr<FormWindow> build_window(const Window& table) {
+std::unique_ptr<FormWindow> build_window(const Window& table, Dispatcher& program,
+                                         Accessibility& accessibility) {
     auto window = std::make_unique<FormWindow>();
     FormWindow& w = *window;
+    w.program = &program;
     w.setObjectName(QString::fromUtf8(table.name));
     w.setWindowTitle(QString::fromUtf8(table.caption));
     if (!table.icon.empty()) w.setWindowIcon(read_icon(QString::fromUtf8(table.icon)));
@@ -302,7 +304,7 @@ std::unique_ptr<FormWindow> build_window(const Window& table) {
         if (is_windowless(c.kind)) add(c, make_windowless(c, &w));
     w.surface = new Surface(make_font(table.font), color_or(table.fore_color, sys::kButtonText), &w);
     name_drawing_area(w.surface);
-    describe_window(&w, table);
+    accessibility.describe_window(&w, table);
     for (const Control& c : table.controls)
         if (!is_windowless(c.kind)) add(c, make_control(c, &w));
     auto* access_keys = new AccessKeys(&w);
@@ -325,7 +327,7 @@ std::unique_ptr<FormWindow> build_window(const Window& table) {
         QWidget* widget = w.control(name);
         if (widget->isEnabled()) {
             widget->setFocus();
-            set_tab_start(&w, widget);
+            accessibility.set_tab_start(&w, widget);
             break;
         }
     }

@@ -19,6 +19,8 @@ class QScreen;
 
 namespace rt {
 
+class Accessibility;
+class Dispatcher;
 class Surface;
 
 // The top-level widget of a window: its controls by name, and its drawing area.
@@ -27,6 +29,7 @@ public:
     std::vector<std::pair<std::string_view, QWidget*>> controls;
     Surface* surface = nullptr;
     bool ends_program_on_close = false;
+    Dispatcher* program = nullptr;  // told when a window that ends the program is closed
 
     // The control of that name, or null.
     QWidget* control(std::string_view name) const;
@@ -49,7 +52,9 @@ private:
 #endif
 };
 
-// The window of the table, hidden, with the focus on the first control of its Tab order.
-std::unique_ptr<FormWindow> build_window(const Window& table);
+// The window of the table, hidden, with the focus on the first control of its Tab order; the
+// program is told when it closes, the screen reader's part what it is.
+std::unique_ptr<FormWindow> build_window(const Window& table, Dispatcher& program,
+                                         Accessibility& accessibility);
 
 }  // namespace rt

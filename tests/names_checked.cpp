@@ -2,9 +2,15 @@
 // SPDX-License-Identifier: MIT
 // Compiled by the names_checked tests and never built: a handler's reference to a control its
 // window's table lacks (misspelt, or only begun), or to a control of another kind, must not
-// compile; the right ones must.
+// compile; the right ones must. Nor may a handler name a control by a string, looked up when
+// run, on its form or through what is for the runtime and its tests alone.
 
 #include "runtime/window_table.h"
+#if defined(BY_STRING)
+#include "runtime/form.h"
+#elif defined(THROUGH_ACCESS)
+#include "runtime/form_access.h"
+#endif
 
 namespace {
 
@@ -32,6 +38,11 @@ constexpr auto kText5 = rt::text_box(kControls, "Text5");
 constexpr auto kText = rt::text_box(kControls, "Text");
 #elif defined(OTHER_KIND)
 constexpr auto kCommand1 = rt::text_box(kControls, "Command1");
+#elif defined(BY_STRING)
+[[maybe_unused]] void compute(rt::Form& form) { form.set_text("Text1", form.text("Text1")); }
+[[maybe_unused]] bool checked(const rt::Form& form) { return form.value("Option1"); }
+#elif defined(THROUGH_ACCESS)
+[[maybe_unused]] void compute(rt::Form& form) { rt::set_text_of(form, "Text1", rt::text_of(form, "Text1")); }
 #endif
 
 }  // namespace

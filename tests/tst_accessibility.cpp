@@ -223,7 +223,7 @@ private slots:
         QFETCH(int, boundary);
         QFETCH(QString, expected);
         rt::Form& form = rt::form(headloss::kForm1);
-        form.set_text("Text1", text);
+        rt::set_text_of(form, "Text1", text);
         QAccessibleTextInterface* face =
             QAccessible::queryAccessibleInterface(rt::control_of(form, "Text1"))->textInterface();
         QVERIFY(face);
@@ -251,7 +251,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, text);
         rt::Form& form = rt::start(*window);
-        if (!text.isEmpty()) form.set_text(box.toUtf8().constData(), text);
+        if (!text.isEmpty()) rt::set_text_of(form, box.toUtf8().constData(), text);
         QWidget* widget = rt::control_of(form, box.toUtf8().constData());
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         QAccessibleTextInterface* face = QAccessible::queryAccessibleInterface(widget)->textInterface();
@@ -344,7 +344,7 @@ private slots:
         QTRY_VERIFY(result->hasFocus());
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::control_of(form, "Command1"));
         face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(form.text("Text4"), QStringLiteral("250.00"));
+        QTRY_COMPARE(rt::text_of(form, "Text4"), QStringLiteral("250.00"));
         QTest::qWait(100);  // the news would be told by now
         QVERIFY(result->hasFocus());
         QCOMPARE(notification(form), QStringLiteral("<no notification>"));
@@ -397,10 +397,10 @@ private slots:
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
         QVERIFY(face != nullptr && face->actionInterface() != nullptr);
         face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(form.text("Text4"), QString());
+        QCOMPARE(rt::text_of(form, "Text4"), QString());
         if (dimmed) button->setEnabled(false);
         QCoreApplication::processEvents();
-        QCOMPARE(form.text("Text4"), dimmed ? QString() : QStringLiteral("250.00"));
+        QCOMPARE(rt::text_of(form, "Text4"), dimmed ? QString() : QStringLiteral("250.00"));
     }
 
     // A window whose caption does not say what it is for is described by its purpose; the

@@ -92,7 +92,7 @@ void draw_over_label(rt::Form& form) {
     form.circle(5000, 3800, 300, kBlue);
     form.line(1800, 650, 1800, 1100, kRed);  // across the label
 }
-void relabel(rt::Form& form) { form.set_text("Label1", QStringLiteral("yepyeni yazı, uzun")); }
+void relabel(rt::Form& form) { rt::set_text_of(form, "Label1", QStringLiteral("yepyeni yazı, uzun")); }
 void clear(rt::Form& form) { form.cls(); }
 // clang-format off
 constexpr rt::Control kLayeredControls[] = {

@@ -34,9 +34,9 @@ private slots:
     void opens_as_its_table() {
         QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, "Text1"));
         for (const char* name : {"Text1", "Text2", "Text3"})
-            QCOMPARE(form_->text(name), QString::fromLatin1(name));
+            QCOMPARE(rt::text_of(*form_, name), QString::fromLatin1(name));
         for (const char* name : {"Option1", "Option2", "Option3", "Option4"}) {
-            QVERIFY(!form_->value(name));
+            QVERIFY(!rt::value_of(*form_, name));
             QCOMPARE(rt::control_of(*form_, name)->font().pointSizeF(), 24.0);
         }
         const QImage image = test::screen_image(rt::widget_of(*form_));
@@ -128,9 +128,9 @@ private slots:
         if (!option.isEmpty())
             QTest::mouseClick(rt::control_of(*form_, option.toStdString()), Qt::LeftButton);
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
-        QCOMPARE(form_->text("Text3"), expected);
-        QCOMPARE(form_->text("Text1"), left);
-        QCOMPARE(form_->text("Text2"), right);
+        QCOMPARE(rt::text_of(*form_, "Text3"), expected);
+        QCOMPARE(rt::text_of(*form_, "Text1"), left);
+        QCOMPARE(rt::text_of(*form_, "Text2"), right);
     }
 
     void first_selected_option_decides_after_a_change() {
@@ -138,9 +138,9 @@ private slots:
         type_into("Text2", QStringLiteral("2"));
         QTest::mouseClick(rt::control_of(*form_, "Option3"), Qt::LeftButton);
         QTest::mouseClick(rt::control_of(*form_, "Option1"), Qt::LeftButton);
-        QVERIFY(form_->value("Option1") && !form_->value("Option3"));
+        QVERIFY(rt::value_of(*form_, "Option1") && !rt::value_of(*form_, "Option3"));
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
-        QCOMPARE(form_->text("Text3"), QStringLiteral("9"));
+        QCOMPARE(rt::text_of(*form_, "Text3"), QStringLiteral("9"));
     }
 
     void failures_are_reported_and_survived_data() {
@@ -185,10 +185,10 @@ private slots:
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(closer.count(), 1);
         QVERIFY2(closer.text().contains(message), qPrintable(closer.text()));
-        QCOMPARE(form_->text("Text3"), QStringLiteral("Text3"));
-        QCOMPARE(form_->text("Text1"), left);
-        QCOMPARE(form_->text("Text2"), right);
-        QVERIFY(form_->value(option.toStdString()));
+        QCOMPARE(rt::text_of(*form_, "Text3"), QStringLiteral("Text3"));
+        QCOMPARE(rt::text_of(*form_, "Text1"), left);
+        QCOMPARE(rt::text_of(*form_, "Text2"), right);
+        QVERIFY(rt::value_of(*form_, option.toStdString()));
         QCOMPARE(ended_, 0);
     }
 
@@ -197,7 +197,7 @@ private slots:
         type_into("Text1", QStringLiteral("7"));
         type_into("Text2", QStringLiteral("2"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::AltModifier);
-        QTRY_COMPARE(form_->text("Text3"), QStringLiteral("9"));
+        QTRY_COMPARE(rt::text_of(*form_, "Text3"), QStringLiteral("9"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Ccedilla, Qt::AltModifier);
         QTRY_COMPARE(ended_, 1);
     }
@@ -228,7 +228,7 @@ private slots:
         edit->end(false);
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(test::buttons_up(rt::widget_of(*form_)));
-        QCOMPARE(form_->text("Text3"), result);
+        QCOMPARE(rt::text_of(*form_, "Text3"), result);
         QCOMPARE(edit->text(), QStringLiteral("Text1"));
     }
 
@@ -254,16 +254,16 @@ private slots:
         QTest::keyClick(start, Qt::Key(key));
         QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, to.toStdString()));
         for (const char* name : {"Option1", "Option2", "Option3", "Option4"})
-            QCOMPARE(form_->value(name), to == QLatin1String(name));
+            QCOMPARE(rt::value_of(*form_, name), to == QLatin1String(name));
     }
 
     void tab_and_space_on_options() {
         rt::control_of(*form_, "Option1")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, "Option2"));
-        QVERIFY(!form_->value("Option1") && !form_->value("Option2"));  // Tab only visits
+        QVERIFY(!rt::value_of(*form_, "Option1") && !rt::value_of(*form_, "Option2"));  // Tab only visits
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QVERIFY(form_->value("Option2"));
+        QVERIFY(rt::value_of(*form_, "Option2"));
     }
 
     // Frames and circles in the standard greys, as on a grey window, whatever the yellow.

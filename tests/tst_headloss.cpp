@@ -37,9 +37,9 @@ private slots:
 
     void enter_at_start_computes_the_initial_texts() {
         QCOMPARE(QApplication::focusWidget(), rt::control_of(*form_, "Command1"));
-        QCOMPARE(form_->text("Text4"), QString());
+        QCOMPARE(rt::text_of(*form_, "Text4"), QString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(form_->text("Text4"), QStringLiteral("250.00"));
+        QCOMPARE(rt::text_of(*form_, "Text4"), QStringLiteral("250.00"));
     }
 
     void typed_inputs_data() {
@@ -99,15 +99,15 @@ private slots:
         type_into("Text1", velocity);
         type_into("Text2", zeta);
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
-        QCOMPARE(form_->text("Text4"), expected);
-        QCOMPARE(form_->text("Text1"), velocity);  // the inputs stay as typed
-        QCOMPARE(form_->text("Text2"), zeta);
+        QCOMPARE(rt::text_of(*form_, "Text4"), expected);
+        QCOMPARE(rt::text_of(*form_, "Text1"), velocity);  // the inputs stay as typed
+        QCOMPARE(rt::text_of(*form_, "Text2"), zeta);
     }
 
     void result_edited_by_hand_is_overwritten() {
         type_into("Text4", QStringLiteral("elle"));
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
-        QCOMPARE(form_->text("Text4"), QStringLiteral("250.00"));
+        QCOMPARE(rt::text_of(*form_, "Text4"), QStringLiteral("250.00"));
     }
 
     void overflow_is_reported_and_survived_data() {
@@ -124,13 +124,13 @@ private slots:
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
         QCOMPARE(closer.count(), 1);
         QVERIFY(closer.text().contains(QStringLiteral("Taşma")));
-        QCOMPARE(form_->text("Text4"), QStringLiteral("250.00"));
-        QCOMPARE(form_->text("Text1"), velocity);
+        QCOMPARE(rt::text_of(*form_, "Text4"), QStringLiteral("250.00"));
+        QCOMPARE(rt::text_of(*form_, "Text1"), velocity);
         QCOMPARE(ended_, 0);
         // And it goes on computing.
         type_into("Text1", QStringLiteral("2"));
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);
-        QCOMPARE(form_->text("Text4"), QStringLiteral("1000.00"));
+        QCOMPARE(rt::text_of(*form_, "Text4"), QStringLiteral("1000.00"));
     }
 
     void exit_button_ends_the_program() {
@@ -143,10 +143,10 @@ private slots:
         QWidget* w = rt::widget_of(*form_);
         QCOMPARE(w->windowTitle(), QStringLiteral(" headloss Hesabı"));
         QCOMPARE(w->size(), QSize(326, 186));
-        QCOMPARE(form_->text("Label1"), QStringLiteral("Su hızı  (m/s)  :"));
-        QCOMPARE(form_->text("Label4"), QStringLiteral("Yerel basınç düşümü ( Z ) :"));
-        QCOMPARE(form_->text("Text1"), QStringLiteral("1.0"));
-        QCOMPARE(form_->text("Text2"), QStringLiteral("5"));
+        QCOMPARE(rt::text_of(*form_, "Label1"), QStringLiteral("Su hızı  (m/s)  :"));
+        QCOMPARE(rt::text_of(*form_, "Label4"), QStringLiteral("Yerel basınç düşümü ( Z ) :"));
+        QCOMPARE(rt::text_of(*form_, "Text1"), QStringLiteral("1.0"));
+        QCOMPARE(rt::text_of(*form_, "Text2"), QStringLiteral("5"));
         auto* result = qobject_cast<QLineEdit*>(rt::control_of(*form_, "Text4"));
         QCOMPARE(result->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QVERIFY(result->font().bold());

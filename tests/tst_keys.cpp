@@ -213,7 +213,7 @@ private slots:
         test::retype(zeta, QStringLiteral("1"));
         QTest::mouseClick(rt::control_of(form, "Command1"), Qt::LeftButton);
         QCOMPARE(speed->text(), QStringLiteral("2.5"));
-        QCOMPARE(form.text("Text4"), QStringLiteral("312.50"));
+        QCOMPARE(rt::text_of(form, "Text4"), QStringLiteral("312.50"));
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include "runtime/form_access.h"
 #include "runtime/program.h"
+#include "runtime/seams.h"
 #include "runtime/window_table.h"
 
 namespace {

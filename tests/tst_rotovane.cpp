@@ -109,7 +109,7 @@ private slots:
         QFETCH(QRect, pixels);
         QFETCH(uint, colour);
         QWidget* button = rt::control_of(*form_, name.toStdString());
-        QCOMPARE(form_->text(name.toStdString()), caption);
+        QCOMPARE(rt::text_of(*form_, name.toStdString()), caption);
         QCOMPARE(button->geometry(), pixels);
         QCOMPARE(button->font().pointSizeF(), 9.75);
         QVERIFY(button->font().bold());

@@ -92,8 +92,8 @@ private slots:
             QCOMPARE(test::rgb(image, (QPointF(disc.center()) * w->devicePixelRatioF()).toPoint()),
                      0x0000C0u);
         }
-        QVERIFY(!form_->text("Label2").isEmpty());
-        QCOMPARE(form_->text("Label1"), QStringLiteral("Vedovez Loto Programı"));
+        QVERIFY(!rt::text_of(*form_, "Label2").isEmpty());
+        QCOMPARE(rt::text_of(*form_, "Label1"), QStringLiteral("Vedovez Loto Programı"));
     }
 
     void a_draw_prints_the_six_in_order_and_sorted_into_the_discs() {

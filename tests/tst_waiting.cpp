@@ -76,7 +76,7 @@ void wait_a_while(rt::Form& form) {
     Entered entered("wait");
     journal.lines << QStringLiteral("wait begins");
     rt::idle_count(kWaitSteps);
-    journal.lines << QStringLiteral("wait ends, Text1 %1").arg(form.text("Text1"));
+    journal.lines << QStringLiteral("wait ends, Text1 %1").arg(rt::text_of(form, "Text1"));
     if (rt::is_loaded(kOther))
         journal.lines << (rt::widget_of(rt::form(kOther))->isVisible()
                               ? QStringLiteral("other window shown")
@@ -84,7 +84,7 @@ void wait_a_while(rt::Form& form) {
 }
 void read_box(rt::Form& form) {
     Entered entered("read");
-    journal.lines << QStringLiteral("read %1").arg(form.text("Text1"));
+    journal.lines << QStringLiteral("read %1").arg(rt::text_of(form, "Text1"));
 }
 void wait_then_fail(rt::Form&) {
     Entered entered("fail");
@@ -96,7 +96,7 @@ void wait_then_fail(rt::Form&) {
 std::function<void()> failure;
 void fail_some_way(rt::Form& form) {
     Entered entered("fail some way");
-    form.set_text("Text1", QStringLiteral("değişti"));  // written before the failure: it stays
+    rt::set_text_of(form, "Text1", QStringLiteral("değişti"));  // written before the failure: it stays
     failure();
 }
 void note_boxes(rt::Form&) {
@@ -379,7 +379,7 @@ private slots:
         QTest::mouseClick(rt::control_of(*form_, "Command6"), Qt::LeftButton);
         QTRY_COMPARE(closer.count(), 1);
         QCOMPARE(closer.text(), report);
-        QCOMPARE(form_->text("Text1"), QStringLiteral("değişti"));
+        QCOMPARE(rt::text_of(*form_, "Text1"), QStringLiteral("değişti"));
         QCOMPARE(journal.ends, 0);
         // and the program goes on
         QTest::mouseClick(rt::control_of(*form_, "Command2"), Qt::LeftButton);
@@ -393,7 +393,7 @@ private slots:
     void a_runtime_ends_the_windows_it_holds() {
         QPointer<QWidget> own_window;
         {
-            rt::Runtime own;
+            rt::seams::OwnRuntime own;
             QVERIFY(!rt::is_loaded(kWaiting));
             own_window = rt::widget_of(rt::start(kOther));
             QVERIFY(rt::is_loaded(kOther));
@@ -420,7 +420,7 @@ private slots:
         QStringList ends;
         const int timers = open_timers();
         {
-            rt::Runtime own;
+            rt::seams::OwnRuntime own;
             auto note_end = [&](const char* part) {
                 return std::make_shared<EndNote>(QString::fromUtf8(part), &ends, timers);
             };
@@ -451,10 +451,10 @@ private slots:
         box->removeEventFilter(&throws);
         QTRY_COMPARE(closer.count(), 1);
         QCOMPARE(closer.text(), QStringLiteral("Bellek yetersiz:\n\nBu işlem için yeterli bellek yok."));
-        QCOMPARE(form_->text("Text1"), QStringLiteral("12"));
+        QCOMPARE(rt::text_of(*form_, "Text1"), QStringLiteral("12"));
         QTest::keyClick(box, Qt::Key_End);
         QTest::keyClick(box, Qt::Key_3);
-        QCOMPARE(form_->text("Text1"), QStringLiteral("123"));
+        QCOMPARE(rt::text_of(*form_, "Text1"), QStringLiteral("123"));
     }
 
 private:
@@ -480,7 +480,7 @@ private:
 
 // With the programs' own application object, which reports what escapes Qt's event handling.
 int main(int argc, char** argv) {
-    rt::Application app(argc, argv);
+    rt::Application app(argc, argv, rt::seams::runtime());
     QTEST_SET_MAIN_SOURCE_PATH
     WaitingTest test;
     return QTest::qExec(&test, argc, argv);

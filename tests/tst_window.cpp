@@ -38,8 +38,8 @@ void end_program(rt::Form&) {
     ++clicks.after_end;  // never reached
 }
 void divide_by_zero(rt::Form& form) {
-    const rt::Number result = rt::text_to_number(form.text("Text1")) / rt::Number(0);
-    form.set_text("Text1", rt::number_to_text(result));
+    const rt::Number result = rt::text_to_number(rt::text_of(form, "Text1")) / rt::Number(0);
+    rt::set_text_of(form, "Text1", rt::number_to_text(result));
 }
 void print_in_disc(rt::Form& form) {
     form.set_font_size(18);
@@ -170,7 +170,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         rt::Form& names = rt::form(kNames);
-        QCOMPARE(names.text(name.toStdString()), text);
+        QCOMPARE(rt::text_of(names, name.toStdString()), text);
         QCOMPARE(qobject_cast<QLabel*>(rt::control_of(names, name.toStdString()))->text(), text);
     }
 
@@ -231,8 +231,8 @@ private slots:
         auto* right = qobject_cast<QLineEdit*>(rt::control_of(*form_, "Text1"));
         QCOMPARE(right->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QCOMPARE(right->palette().color(QPalette::Text), QColor(255, 0, 0));
-        QCOMPARE(form_->text("Text1"), QStringLiteral("12"));
-        form_->set_text("Text1", QStringLiteral("3.5"));
+        QCOMPARE(rt::text_of(*form_, "Text1"), QStringLiteral("12"));
+        rt::set_text_of(*form_, "Text1", QStringLiteral("3.5"));
         QCOMPARE(right->text(), QStringLiteral("3.5"));
 
         auto* multi = qobject_cast<QPlainTextEdit*>(rt::control_of(*form_, "Text2"));
@@ -406,11 +406,11 @@ private slots:
     }
 
     void option_buttons_form_one_group() {
-        QVERIFY(!form_->value("Option1") && !form_->value("Option2"));
+        QVERIFY(!rt::value_of(*form_, "Option1") && !rt::value_of(*form_, "Option2"));
         QTest::mouseClick(rt::control_of(*form_, "Option1"), Qt::LeftButton);
-        QVERIFY(form_->value("Option1") && !form_->value("Option2"));
+        QVERIFY(rt::value_of(*form_, "Option1") && !rt::value_of(*form_, "Option2"));
         QTest::mouseClick(rt::control_of(*form_, "Option2"), Qt::LeftButton);
-        QVERIFY(!form_->value("Option1") && form_->value("Option2"));
+        QVERIFY(!rt::value_of(*form_, "Option1") && rt::value_of(*form_, "Option2"));
     }
 
     void end_stops_the_handler_and_closes_every_window() {
@@ -426,7 +426,7 @@ private slots:
         QCOMPARE(closer.count(), 1);
         QVERIFY2(closer.text().contains(QStringLiteral("Sıfıra bölme")), qPrintable(closer.text()));
         QCOMPARE(closer.buttons(), QStringList{QStringLiteral("Tamam")});  // Qt's own text, in Turkish
-        QCOMPARE(form_->text("Text1"), QStringLiteral("12"));  // the handler stopped before writing
+        QCOMPARE(rt::text_of(*form_, "Text1"), QStringLiteral("12"));  // the handler stopped before writing
         QCOMPARE(ended_, 0);
         QVERIFY(rt::widget_of(*form_)->isVisible());
         QTest::mouseClick(rt::control_of(*form_, "Command1"), Qt::LeftButton);

@@ -46,6 +46,7 @@
 
 #include "runtime/pacing.h"
 #include "runtime/program.h"
+#include "runtime/seams.h"
 
 extern char** environ;
 
