@@ -7,6 +7,7 @@
 # depends on (the font files the process has mapped), and ends the program by its own button.
 # fourops's division by zero shows Qt's own button in Turkish: Qt's translations, which the
 # package recommends, are in use.
+import os
 import re
 import subprocess
 import sys
@@ -94,9 +95,9 @@ def text_of(obj):
 
 started = []
 
-LIBERATION = "/usr/share/fonts/truetype/liberation2/"
 # The faces each window is drawn in (its tables' MS Sans Serif and Times New Roman, bold where
-# they say so).
+# they say so), by their files' names: Debian 12 and 13 keep them in liberation2/, unstable in
+# liberation/.
 FACES = {
     "headloss": {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"},
     "fourops": {"LiberationSans-Regular.ttf"},
@@ -113,7 +114,7 @@ def fonts_in_use(process):
 
 def check_faces(program):
     in_use = fonts_in_use(program.process)
-    missing = {face for face in FACES[program.name] if LIBERATION + face not in in_use}
+    missing = FACES[program.name] - {os.path.basename(path) for path in in_use}
     assert not missing, "%s: drawn without %s (fonts in use: %s)" % (
         program.name, ", ".join(sorted(missing)), ", ".join(sorted(in_use)) or "none")
     print("%s: drawn in %s" % (program.name, ", ".join(sorted(FACES[program.name]))), flush=True)
