@@ -21,6 +21,8 @@ echo other >"$out/hesap-araclari_0.9-1_amd64.deb"
 theirs() { cat "$out/hesap-araclari-1.0/notes.txt" "$out/hesap-araclari_1.0.orig.tar.gz" "$out/hesap-araclari_0.9-1_amd64.deb"; }
 # A file of a name ./package writes, not made by it: it stops, says so, and leaves it.
 echo log >"$out/build.log"
+# The tests that the package's build would run are this suite's own: they run once, here.
+export DEB_BUILD_OPTIONS=nocheck
 status=0
 said=$("$source/package" "$out" 2>&1) || status=$?
 [ "$status" -ne 0 ] || { echo "./package went on over a build.log not its own"; exit 1; }

@@ -55,3 +55,19 @@ build_tree() {
     "${utf8[@]}" cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     "${utf8[@]}" cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}" | tools/progress "Building in $folder/"
 }
+
+# changelog_on_top <version> <distribution> <line> <changelog> [<built on>]
+# Writes to standard output the changelog with an entry of that version on top, its one item
+# the text given (folded to the changelog's width), dated one second after the entry below it: the packages' build time
+# (SOURCE_DATE_EPOCH) is then the source's own, whatever day they are built.
+changelog_on_top() {
+    local time
+    time=$(($(dpkg-parsechangelog -l "$4" -STimestamp) + 1))
+    echo "$(dpkg-parsechangelog -l "$4" -SSource) ($1) $2; urgency=medium"
+    echo
+    fold -s -w 74 <<<"$3" | sed 's/ *$//; 1s/^/  * /; 2,$s/^/    /'
+    echo
+    echo " -- $(dpkg-parsechangelog -l "$4" -SMaintainer)  $(LC_ALL=C date -u -R -d "@$time")"
+    echo
+    cat "$4"
+}

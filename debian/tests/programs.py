@@ -3,7 +3,11 @@
 # SPDX-License-Identifier: MIT
 # Starts each installed program, waits for its window with its caption, makes one computation
 # through the window as a user would (xdotool clicks and keys), reads the result through the
-# accessibility bus, and ends the program by its own button.
+# accessibility bus, checks that the window is drawn in the free Liberation faces the package
+# depends on (the font files the process has mapped), and ends the program by its own button.
+# fourops's division by zero shows Qt's own button in Turkish: Qt's translations, which the
+# package recommends, are in use.
+import os
 import re
 import subprocess
 import sys
@@ -91,6 +95,39 @@ def text_of(obj):
 
 started = []
 
+# The faces each window is drawn in (its tables' MS Sans Serif and Times New Roman, bold where
+# they say so), by their files' names: Debian 12 and 13 keep them in liberation2/, unstable in
+# liberation/.
+FACES = {
+    "headloss": {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"},
+    "fourops": {"LiberationSans-Regular.ttf"},
+    "Vedovez": {"LiberationSans-Bold.ttf", "LiberationSerif-Regular.ttf"},
+    "rotovane": {"LiberationSans-Bold.ttf"},
+}
+
+
+def fonts_in_use(process):
+    """The font files the process has mapped: those its text is drawn with."""
+    with open("/proc/%d/maps" % process.pid) as maps:
+        return {line.split()[-1] for line in maps if re.search(r"\.(ttf|otf|pfb)$", line.strip())}
+
+
+def check_faces(program):
+    in_use = fonts_in_use(program.process)
+    missing = FACES[program.name] - {os.path.basename(path) for path in in_use}
+    assert not missing, "%s: drawn without %s (fonts in use: %s)" % (
+        program.name, ", ".join(sorted(missing)), ", ".join(sorted(in_use)) or "none")
+    print("%s: drawn in %s" % (program.name, ", ".join(sorted(FACES[program.name]))), flush=True)
+
+
+def application_of(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == name:
+            return app
+    return None
+
 
 class Program:
     def __init__(self, name, caption):
@@ -99,12 +136,7 @@ class Program:
         started.append(self.process)
 
         def application():
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                app = desktop.getChildAtIndex(i)
-                if app is not None and app.name == name:
-                    return app
-            return None
+            return application_of(name)
 
         self.window = wait_for("%s: a window captioned %r" % (name, caption), 20,
                                lambda: application() and find(application(), pyatspi.ROLE_FRAME, caption))
@@ -137,6 +169,7 @@ def headloss():
     value = wait_for("headloss: the result", 10, lambda: text_of(result))
     assert value == "250.00", "headloss: Z for v = 1.0 and ζ = 5 is %r, not 250.00" % value
     print("headloss: v = 1.0 m/s, ζ = 5 give", value, "mmSS", flush=True)
+    check_faces(program)
     program.end_by("Çık")
 
 
@@ -152,6 +185,18 @@ def fourops():
     value = wait_for("fourops: the result", 10, lambda: text_of(result) != "Text3" and text_of(result))
     assert value == "3.5", "fourops: 7 / 2 is %r, not 3.5" % value
     print("fourops: 7 / 2 =", value, flush=True)
+    check_faces(program)
+    # A division by zero: the alert's button is Qt's own word, from Qt's Turkish translation.
+    type_into(program.control(pyatspi.ROLE_TEXT, "İkinci sayı"), "0")
+    click(program.button("İŞLEM YAP"))
+    alert = wait_for("fourops: the alert of a division by zero", 10,
+                     lambda: find(application_of(program.name), pyatspi.ROLE_ALERT, "Hata"))
+    buttons = [o.name for o in walk(alert) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+    assert buttons == ["Tamam"], "fourops: the alert's buttons are %s, not Qt's Turkish Tamam" % buttons
+    print("fourops: 7 / 0 is told in an alert with Qt's button", buttons[0], flush=True)
+    click(find(alert, pyatspi.ROLE_PUSH_BUTTON, "Tamam"))
+    wait_for("fourops: the alert closed", 10,
+             lambda: find(application_of(program.name), pyatspi.ROLE_ALERT, "Hata") is None or None)
     program.end_by("ÇIKIŞ")
 
 
@@ -173,6 +218,7 @@ def vedovez():
     assert all(1 <= n <= 48 for n in numbers), "Vedovez drew %s: not all from 1 to 48" % numbers
     assert numbers == sorted(numbers), "Vedovez drew %s: not sorted" % numbers
     print("Vedovez: drew", numbers, flush=True)
+    check_faces(program)
     program.end_by("Çık")
 
 
@@ -187,11 +233,23 @@ def rotovane():
     # Ten revolutions of 241 pictures a tenth of a second apart.
     assert took > 20, "rotovane's animation ended after %.1f s" % took
     print("rotovane: the animation ran to its end in %.1f s" % took, flush=True)
+    check_faces(program)
     program.end_by("Kapat")
 
 
+def relationships():
+    """Qt's translations recommended (apt installs them), the faces a dependency."""
+    fields = subprocess.run(["dpkg-query", "-W", "-f=${Depends}\n${Recommends}", "hesap-araclari"],
+                            check=True, capture_output=True, text=True).stdout.split("\n")
+    named = [{re.split(r"[ (]", p.strip())[0] for p in field.split(",")} for field in fields]
+    assert "fonts-liberation2" in named[0], "the package does not depend on fonts-liberation2"
+    assert "qt6-translations-l10n" in named[0] | named[1], \
+        "the package neither depends on nor recommends qt6-translations-l10n"
+    print("the package depends on fonts-liberation2 and recommends qt6-translations-l10n", flush=True)
+
+
 failed = []
-for test in (headloss, fourops, vedovez, rotovane):
+for test in (relationships, headloss, fourops, vedovez, rotovane):
     try:
         test()
     except Exception as error:  # noqa: BLE001  (each program is tried, every fault told)
@@ -201,5 +259,5 @@ for process in started:  # a program a failed check left running
     if process.poll() is None:
         process.kill()
         process.wait()
-print("%d passed, %d failed" % (4 - len(failed), len(failed)))
+print("%d passed, %d failed" % (5 - len(failed), len(failed)))
 sys.exit(1 if failed else 0)
