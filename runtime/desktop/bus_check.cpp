@@ -79,7 +79,8 @@ struct AccessibilityBusCheck::State {
 
 namespace {
 
-// The bridge registers the program with the registry, and waits for its answer. The registry
+// The bridge registers the program with the registry, and waits for its answer. The entry is
+// the bus's when it answered, none when there is no bus. The registry
 // is not started by the question: when none runs, the bridge's own call starts it.
 BusGreeting ask_registry(const std::string& address, Clock::time_point deadline) {
     const BusQuestion ping{.destination = "org.a11y.atspi.Registry",
@@ -101,7 +102,7 @@ void ask(AccessibilityBusCheck::State& state, const std::string& named, const st
     if (!named.empty()) {
         // Qt's bridge takes a bus named so over any other, and turns on for it.
         state.accessibility = ask_registry(named, state.deadline);
-        if (state.accessibility.greeting == Greeting::Answered) state.reader_bus = named;
+        if (!state.accessibility.entry.empty()) state.reader_bus = named;
         return;
     }
     const BusQuestion questions[] = {status_question("ScreenReaderEnabled"),
@@ -141,7 +142,7 @@ void ask(AccessibilityBusCheck::State& state, const std::string& named, const st
     state.accessibility = ask_registry(*address, state.deadline);
     // With a reader listening, the bridge is named the bus: it then asks the session bus nothing
     // (it would ask twice or three times, each waiting for the answer, before the first window).
-    if (enabled && state.accessibility.greeting == Greeting::Answered) state.reader_bus = *address;
+    if (enabled && !state.accessibility.entry.empty()) state.reader_bus = *address;
 }
 
 // Where ibus writes its address, as Qt's ibus plugin reads it: in the configuration folder's
