@@ -6,13 +6,20 @@
 // that answers, however late, gives the screen reader its accessibility bus (a dbus-daemon of the
 // test's own), where the program is then found.
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 #include "pressure_loss/form1.h"
 #include "tests/fake_bus.h"
@@ -40,6 +47,83 @@ bool reachable_on(const QDBusConnection& bus, qint64 pid) {
         if (answer.type() == QDBusMessage::ReplyMessage) return true;
     }
     return false;
+}
+
+// The screen reader's registry on the accessibility bus, as a busy reader's is: it answers each key
+// handed to it `delay` late, keeping none, and every other question at once with an error.
+class SlowRegistry : public QDBusVirtualObject {
+    Q_OBJECT
+
+public:
+    explicit SlowRegistry(int delay) : delay_(delay) {}
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("NotifyListenersSync")) {
+            (void)connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
+            return true;
+        }
+        ++keys;
+        // Called on Qt's D-Bus thread: the answer waits on the registry's own.
+        QMetaObject::invokeMethod(this, [this, connection, reply = message.createReply(false)] {
+            QTimer::singleShot(delay_, this, [connection, reply] { (void)connection.send(reply); });
+        });
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    std::atomic<int> keys{0};  // handed to it
+
+private:
+    int delay_;
+};
+
+// A property of an object of the program's, over the accessibility bus, as a string.
+QString accessible_text(const QDBusConnection& bus, const QString& program, const QString& path,
+                        const char* interface, const char* member, const QVariantList& arguments = {}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(program, path, QString::fromLatin1(interface),
+                                                       QString::fromLatin1(member));
+    call.setArguments(arguments);
+    const QDBusMessage answer = bus.call(call, QDBus::Block, 3000);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return {};
+    QVariant value = answer.arguments().constFirst();
+    if (value.canConvert<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+    return value.toString();
+}
+
+// The program's objects on the accessibility bus, by name: their paths, from its root down.
+QHash<QString, QString> objects_by_name(const QDBusConnection& bus, const QString& program) {
+    QHash<QString, QString> found;
+    QStringList paths{QStringLiteral("/org/a11y/atspi/accessible/root")};
+    while (!paths.isEmpty() && found.size() < 200) {
+        const QString path = paths.takeFirst();
+        const QDBusMessage answer = bus.call(
+            QDBusMessage::createMethodCall(program, path, QStringLiteral("org.a11y.atspi.Accessible"),
+                                           QStringLiteral("GetChildren")),
+            QDBus::Block, 3000);
+        if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) continue;
+        const QDBusArgument children = answer.arguments().constFirst().value<QDBusArgument>();
+        children.beginArray();
+        while (!children.atEnd()) {
+            QString name;
+            QDBusObjectPath child;
+            children.beginStructure();
+            children >> name >> child;
+            children.endStructure();
+            found.insert(
+                accessible_text(bus, program, child.path(), "org.freedesktop.DBus.Properties", "Get",
+                                {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")}),
+                child.path());
+            paths << child.path();
+        }
+        children.endArray();
+    }
+    return found;
+}
+
+// The program's name on the bus, once it answers a reader there.
+QString program_on(const QDBusConnection& bus, qint64 pid) {
+    for (const QString& name : bus.interface()->registeredServiceNames().value())
+        if (name.startsWith(u':') && bus.interface()->servicePid(name).value() == pid) return name;
+    return {};
 }
 
 bool sleeper_left() {
@@ -202,6 +286,78 @@ private slots:
             if (said.startsWith(QStringLiteral("headloss: "))) ours << said.mid(10);
         QCOMPARE(ours, line.isEmpty() ? QStringList{} : QStringList{line});
         QVERIFY2(!sleeper_left(), "a process of the bus address outlived the program");
+    }
+
+    // Typed while the reader is asked about each key, then a click: the click comes after the
+    // keys, and no key is lost. In headloss: the velocity box, End, BackSpace, 5, Hesapla: the
+    // result is for 1.5 (562.50), not for the old 1.0 (250.00).
+    void keys_and_a_click_arrive_in_order_data() {
+        QTest::addColumn<int>("registry_delay_ms");
+        QTest::newRow("the registry answers at once") << 0;
+        QTest::newRow("the registry answers each key 0.3 s late") << 300;
+    }
+    void keys_and_a_click_arrive_in_order() {
+        QFETCH(int, registry_delay_ms);
+        QThread registry_thread;
+        auto* registry = new SlowRegistry(registry_delay_ms);
+        const auto stop_registry = qScopeGuard([&] {
+            QDBusConnection::disconnectFromBus(QStringLiteral("registry"));
+            registry->deleteLater();
+            registry_thread.quit();
+            registry_thread.wait();
+        });
+        // Registered before it moves to its thread: the connection keeps a watch on it.
+        QDBusConnection registry_bus =
+            QDBusConnection::connectToBus(accessibility_address_, QStringLiteral("registry"));
+        QVERIFY(registry_bus.registerVirtualObject(QStringLiteral("/org/a11y/atspi/registry"), registry,
+                                                   QDBusConnection::SubPath));
+        QVERIFY(registry_bus.registerService(QStringLiteral("org.a11y.atspi.Registry")));
+        registry->moveToThread(&registry_thread);
+        registry_thread.start();
+        QTemporaryDir folder;
+        test::FakeBus bus(test::Does::Answers, test::Transport::Path, std::chrono::milliseconds(0),
+                          folder.path(), accessibility_address_.toStdString());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(bus.address));
+        env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PROGRAMS_DIR "/headloss"), {});
+        QVERIFY(process.waitForStarted());
+        const auto stop = qScopeGuard([&process] {
+            process.kill();
+            process.waitForFinished(5000);
+        });
+        const QString window = test::xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                              QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                              QStringLiteral("headloss Hesab")},
+                                             env)
+                                   .section(u'\n', 0, 0);
+        QVERIFY2(!window.isEmpty(), "no window");
+        const QDBusConnection a11y =
+            QDBusConnection::connectToBus(accessibility_address_, QStringLiteral("accessibility"));
+        QString program;
+        QTRY_VERIFY2_WITH_TIMEOUT(!(program = program_on(a11y, process.processId())).isEmpty(),
+                                  "the program is not on the accessibility bus", 5000);
+        QHash<QString, QString> objects;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (objects = objects_by_name(a11y, program)).contains(QStringLiteral("Su hızı (m/s)")), 5000);
+        const QString result = objects.value(QStringLiteral("Sonuç: yerel basınç düşümü"));
+        QVERIFY2(!result.isEmpty(), qPrintable(objects.keys().join(u'|')));
+        test::xdotool_click(window, test::centre(headloss::kForm1, "Text1"), env);
+        test::xdotool(
+            {QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("BackSpace"), QStringLiteral("5")},
+            env);
+        test::xdotool_click(window, test::centre(headloss::kForm1, "Command1"), env);
+        const auto text_of = [&](const QString& path) {
+            return accessible_text(a11y, program, path, "org.a11y.atspi.Text", "GetText", {0, -1});
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(text_of(result), QStringLiteral("562.50"), 5000);
+        QCOMPARE(text_of(objects.value(QStringLiteral("Su hızı (m/s)"))), QStringLiteral("1.5"));
+        QVERIFY2(registry->keys >= 6,
+                 qPrintable(QStringLiteral("the registry was handed %1 of the keys' 6 presses "
+                                           "and releases")
+                                .arg(registry->keys.load())));
     }
 };
 
