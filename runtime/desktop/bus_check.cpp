@@ -79,9 +79,9 @@ struct AccessibilityBusCheck::State {
 
 namespace {
 
-// The bridge registers the program with the registry, and waits for its answer. The entry is
-// the bus's when it answered, none when there is no bus. The registry
-// is not started by the question: when none runs, the bridge's own call starts it.
+// The bridge registers the program with the registry, and waits for its answer. The registry
+// is not started by the question: when none runs, the bridge's own call starts it. The entry is
+// the bus's when it answered, none when there is no bus there.
 BusGreeting ask_registry(const std::string& address, Clock::time_point deadline) {
     const BusQuestion ping{.destination = "org.a11y.atspi.Registry",
                            .path = "/org/a11y/atspi/registry",
