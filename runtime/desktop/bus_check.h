@@ -26,7 +26,7 @@ namespace rt {
 // How long the buses are given to answer, from the program's start: a busy desktop at login
 // answers a connection's first reply up to 1 s late, and its screen reader must still reach the
 // program; the window is to come within 1.5 s whatever a bus does, and it waits for this when a
-// bus does not answer. (On Qt 6.8, which connects to the session bus as the application object is
+// bus does not answer. (From Qt 6.8, which connects to the session bus as the application object is
 // made, a bus that answers every reply late still holds the window for libdbus's three replies.)
 inline constexpr std::chrono::milliseconds kBusAnswerBound{1200};
 
