@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -193,8 +194,10 @@ inline thread_local Clock::time_point last_read;
 
 class FakeBus {
 public:
-    FakeBus(Does does, Transport transport, milliseconds delay, const QString& folder)
-        : does_(does), delay_(delay) {
+    // accessibility_bus: the address it gives for the accessibility bus.
+    FakeBus(Does does, Transport transport, milliseconds delay, const QString& folder,
+            std::string accessibility_bus = "unix:path=/run/elsewhere")
+        : does_(does), delay_(delay), accessibility_bus_(std::move(accessibility_bus)) {
         static std::atomic<int> count{0};
         const int n = ++count;
         if (transport == Transport::Tcp) {
@@ -391,7 +394,7 @@ private:
                 send(fd, message(2, ++serial, call->serial, "", 'b',
                                  call->arguments[1] == "ScreenReaderEnabled" ? "true" : "false"));
             else if (call->member == "GetAddress")
-                send(fd, message(2, ++serial, call->serial, "", 's', "unix:path=/run/elsewhere"));
+                send(fd, message(2, ++serial, call->serial, "", 's', accessibility_bus_));
             else
                 send(fd,
                      message(3, ++serial, call->serial, "org.freedesktop.DBus.Error.ServiceUnknown", 0, ""));
@@ -400,6 +403,7 @@ private:
 
     Does does_;
     milliseconds delay_;
+    std::string accessibility_bus_;
     std::mutex mutex_;  // for complaints
     int listener_ = -1;
     int stop_[2] = {-1, -1};

@@ -5,6 +5,8 @@
 // abstract names and tcp. The fake that answers checks what it is sent (the uid in the
 // authentication, the Hello's path, destination, interface and member) as a daemon would.
 
+#include <netdb.h>
+
 #include <QDBusConnection>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,6 +45,17 @@ struct Bus {
     int delay_ms = 0;
 };
 
+// The resolver as the rows want it, without asking any server: "slow.lookup" answers after
+// 3 s, "no.such.host" is not found, other names are looked up as always.
+int test_lookup(const char* host, const char* port, const addrinfo* hints, addrinfo** found) {
+    if (std::strcmp(host, "slow.lookup") == 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        return EAI_AGAIN;
+    }
+    if (std::strcmp(host, "no.such.host") == 0) return EAI_NONAME;
+    return ::getaddrinfo(host, port, hints, found);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Bus)
@@ -52,6 +65,8 @@ class GreetingTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { rt::set_host_lookup(&test_lookup); }
+
     // Each row: the fake buses (@1, @2 in the address), the address, the deadline, the verdict
     // and which fake's entry is given to Qt. The bound on the time taken is generous.
     void a_bus_is_greeted_data() {
@@ -96,6 +111,14 @@ private slots:
         QTest::newRow("tcp, answers")
             << one(Does::Answers, Transport::Tcp) << "@1" << 400 << Answered << "@1";
         QTest::newRow("tcp, silent") << one(Does::Silent, Transport::Tcp) << "@1" << 300 << Silent << "";
+        QTest::newRow("tcp by the name localhost, answers")
+            << one(Does::Answers, Transport::Tcp) << "@1localhost" << 400 << Answered << "@1localhost";
+        QTest::newRow("tcp, a host name that does not resolve")
+            << std::vector<Bus>{} << "tcp:host=no.such.host,port=1" << 400 << Unreachable << "";
+        QTest::newRow("tcp, a host name looked up past the deadline")
+            << std::vector<Bus>{} << "tcp:host=slow.lookup,port=1" << 300 << Silent << "";
+        QTest::newRow("tcp, a name looked up past the deadline, then one that answers")
+            << one(Does::Answers) << "tcp:host=slow.lookup,port=1;@1" << 400 << Answered << "@1";
         QTest::newRow("unixexec") << std::vector<Bus>{} << "unixexec:path=/usr/bin/sleep,argv1=1000" << 400
                                   << Ungreetable << "";
         QTest::newRow("unixexec, then one that answers")
@@ -137,6 +160,10 @@ private slots:
                 // The same path with its first "/" escaped as %2f.
                 text.replace(QStringLiteral("@%1escaped").arg(i + 1),
                              QString(fake).replace(QStringLiteral("path=/"), QStringLiteral("path=%2f")));
+                // The same tcp address with the host by its name.
+                text.replace(QStringLiteral("@%1localhost").arg(i + 1),
+                             QString(fake).replace(QStringLiteral("host=127.0.0.1"),
+                                                   QStringLiteral("host=localhost")));
                 text.replace(QStringLiteral("@%1").arg(i + 1), fake);
             }
             return text.replace(QStringLiteral("@file"), file.fileName());

@@ -26,7 +26,10 @@
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -39,6 +42,7 @@
 
 #include "runtime/desktop/bridge_messages.h"
 #include "runtime/desktop/key_forwarding.h"
+#include "runtime/desktop/reader_bridge.h"
 
 namespace {
 
@@ -450,7 +454,8 @@ private slots:
         QTest::newRow("a reader asking for a bus of its own")
             << bridge
             << "AtSpiAdaptor::applicationInterface does not implement \"GetApplicationBusAddress\" "
-               "\"/org/a11y/atspi/accessible/root\"" << false;
+               "\"/org/a11y/atspi/accessible/root\""
+            << false;
         QTest::newRow("another call the bridge does not implement")
             << bridge << "AtSpiAdaptor::applicationInterface does not implement \"Other\" \"/x\"" << true;
         QTest::newRow("any other of the bridge's warnings")
@@ -513,7 +518,67 @@ private slots:
                      "through would be asked about twice"));
         QCOMPARE(w.box->text(), QStringLiteral("ab"));
     }
+
+    // The program's bridge named the accessibility bus (and no session bus at all) turns on
+    // and answers a screen reader's question there: on Qt 6.4 by what reader_bridge.cpp takes
+    // from Qt's inside (the table of hooks, the bridge's class name, its slot enabledChanged).
+    void the_bridge_named_a_bus_reaches_the_reader() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("Qt's screen-reader bridge runs on X11 and Wayland only");
+        QProcess named;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KEY_ROAD_NAMED_BUS"), private_bus->address);
+        named.setProcessEnvironment(env);
+        named.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        named.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(named.waitForStarted());
+        const auto stop = qScopeGuard([&named] {
+            named.kill();
+            named.waitForFinished(5000);
+        });
+        QVERIFY2(named.waitForReadyRead(10000) && named.canReadLine(),
+                 "the program with a named bus said nothing");
+        const QString said = QString::fromLatin1(named.readLine()).trimmed();
+        QVERIFY2(
+            said.startsWith(u':'),
+            qPrintable(said +
+                       QStringLiteral(": Qt's bridge, named a bus in AT_SPI_BUS_ADDRESS, did not turn on. On "
+                                      "Qt 6.4 reader_bridge.cpp finds it among the objects made (Qt's table "
+                                      "of hooks, qtHookData, its class QSpiAccessibleBridge) and calls its "
+                                      "slot enabledChanged(bool): see what qtbase's "
+                                      "src/gui/accessible/linux/qspiaccessiblebridge.cpp does now.")));
+        const QDBusMessage answer = program_bus().call(
+            QDBusMessage::createMethodCall(said, QStringLiteral("/org/a11y/atspi/accessible/root"),
+                                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                                           QStringLiteral("Get"))
+                << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("ChildCount"),
+            QDBus::Block, 5000);
+        QVERIFY2(answer.type() == QDBusMessage::ReplyMessage,
+                 qPrintable(QStringLiteral("the bridge is on but does not answer a reader there: ") +
+                            answer.errorMessage()));
+    }
 };
+
+// The program's part of the_bridge_named_a_bus_reaches_the_reader: the bridge named the bus,
+// no session bus; its connection's name on standard output once it is on, or why not.
+int run_with_named_bus(int argc, char** argv, const QByteArray& address) {
+    ::setenv("AT_SPI_BUS_ADDRESS", address.constData(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    QApplication app(argc, argv);
+    QWidget window;
+    const bool started = rt::start_bridge_on_named_bus();
+    window.show();
+    QElapsedTimer since;
+    since.start();
+    while (!QAccessible::isActive() && since.elapsed() < 3000) QTest::qWait(20);
+    const QDBusConnection bus(QStringLiteral("a11y"));
+    std::printf("%s\n", QAccessible::isActive() && bus.isConnected()
+                            ? qPrintable(bus.baseService())
+                            : (started ? "on, without its connection \"a11y\"" : "off"));
+    std::fflush(stdout);
+    QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+    return QApplication::exec();
+}
 
 // Qt's newer bridges (6.11) take the accessibility bus the X display names, its root window's
 // AT_SPI_BUS (left there by another test's bus service on a shared server), over the session's,
@@ -539,6 +604,10 @@ void forget_the_displays_accessibility_bus() {
 }
 
 int main(int argc, char** argv) {
+    if (const QByteArray named = qgetenv("KEY_ROAD_NAMED_BUS"); !named.isEmpty()) {
+        ::unsetenv("KEY_ROAD_NAMED_BUS");
+        return run_with_named_bus(argc, argv, named);
+    }
     const PrivateBus bus;
     private_bus = &bus;
     if (!bus.address.isEmpty()) {

@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "runtime/desktop/bus_greeting.h"
+#include "runtime/desktop/reader_bridge.h"
 #include "runtime/desktop/shown_value.h"
 
 namespace rt {
@@ -64,6 +65,9 @@ struct AccessibilityBusCheck::State {
     bool done = false;
     // The accessibility bus's: Answered when it answered or there was nothing to ask.
     BusGreeting accessibility{.greeting = Greeting::Answered, .entry = {}, .ungreeted = {}, .answers = {}};
+    // The accessibility bus a screen reader listens on, its registry answering: given to the
+    // bridge straight.
+    std::optional<std::string> reader_bus;
     // The session bus greeted while Qt connects to it: its address, the greeting once done,
     // whether Qt's connection has come back, and whether its connections need cutting no more.
     std::string session;
@@ -76,7 +80,8 @@ struct AccessibilityBusCheck::State {
 namespace {
 
 // The bridge registers the program with the registry, and waits for its answer. The registry
-// is not started by the question: when none runs, the bridge's own call starts it.
+// is not started by the question: when none runs, the bridge's own call starts it. The entry is
+// the bus's when it answered, none when there is no bus there.
 BusGreeting ask_registry(const std::string& address, Clock::time_point deadline) {
     const BusQuestion ping{.destination = "org.a11y.atspi.Registry",
                            .path = "/org/a11y/atspi/registry",
@@ -95,10 +100,9 @@ BusGreeting ask_registry(const std::string& address, Clock::time_point deadline)
 // screen reader listens, then asks the service where the bus is.
 void ask(AccessibilityBusCheck::State& state, const std::string& named, const std::string& session) {
     if (!named.empty()) {
-        // Qt's bridge takes a bus named so over any other, and turns on for it. (Naming the bus that
-        // answered here would spare the bridge its questions to a slow session bus, but Qt 6.4's
-        // bridge then never registers with the registry: a screen reader does not find the program.)
+        // Qt's bridge takes a bus named so over any other, and turns on for it.
         state.accessibility = ask_registry(named, state.deadline);
+        if (!state.accessibility.entry.empty()) state.reader_bus = named;
         return;
     }
     const BusQuestion questions[] = {status_question("ScreenReaderEnabled"),
@@ -118,7 +122,8 @@ void ask(AccessibilityBusCheck::State& state, const std::string& named, const st
     // the service lacks reads as off, as Qt's bridge reads it (at-spi2-core 2.62 has no
     // ScreenReaderEnabled: its IsEnabled alone turns the bridge on).
     const auto turned_on = [](const BusAnswer& a) { return a.error.empty() && a.boolean.value_or(false); };
-    if (std::all_of(asked.answers.begin(), asked.answers.end(), [](const BusAnswer& a) { return !a.error.empty(); }))
+    if (std::all_of(asked.answers.begin(), asked.answers.end(),
+                    [](const BusAnswer& a) { return !a.error.empty(); }))
         return;
     const bool enabled = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") ||
                          turned_on(asked.answers[0]) || turned_on(asked.answers[1]);
@@ -135,6 +140,9 @@ void ask(AccessibilityBusCheck::State& state, const std::string& named, const st
     const std::optional<std::string> address = asked.answers[2].text;
     if (!address || address->empty()) return;  // the bridge finds no bus either
     state.accessibility = ask_registry(*address, state.deadline);
+    // With a reader listening, the bridge is named the bus: it then asks the session bus nothing
+    // (it would ask twice or three times, each waiting for the answer, before the first window).
+    if (enabled && !state.accessibility.entry.empty()) state.reader_bus = *address;
 }
 
 // Where ibus writes its address, as Qt's ibus plugin reads it: in the configuration folder's
@@ -281,6 +289,22 @@ bool AccessibilityBusCheck::start_session_greeting() {
             }
         }).detach();
         std::thread([state = state_] {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+            // Qt 6.4 connects to the session bus only for the bridge, and its one D-Bus thread
+            // would keep the bridge's connection to a named bus waiting behind this one.
+            {
+                std::unique_lock lock(state->mutex);
+                state->finished.wait(lock, [&] {
+                    return state->done || (state->session_greeting &&
+                                           state->session_greeting->greeting != Greeting::Answered);
+                });
+                if (state->reader_bus) {
+                    state->qt_connected = true;
+                    state->finished.notify_all();
+                    return;
+                }
+            }
+#endif
             (void)QDBusConnection::sessionBus();
             const std::lock_guard lock(state->mutex);
             state->qt_connected = true;
@@ -343,6 +367,11 @@ std::optional<QString> AccessibilityBusCheck::finish() {
         return QStringLiteral(
                    "erişilebilirlik veri yolu %1, program ekran okuyucu bağlantısı olmadan sürüyor.")
             .arg(what_it_did(accessibility));
+    }
+    if (const std::optional<std::string> reader_bus = state_->reader_bus) {
+        lock.unlock();
+        qputenv("AT_SPI_BUS_ADDRESS", QByteArray::fromStdString(*reader_bus));
+        start_bridge_on_named_bus();
     }
     return session_line_;
 }

@@ -9,7 +9,9 @@
 // first window is made, each with D-Bus's timeout of 25 s, and every connection of Qt's waits for
 // a daemon that does not answer. A bus that answers is used, however slowly, up to one bound; one
 // that has not answered by then, or refuses, is kept from Qt for the run, with one line that says
-// why. It does not connect a screen reader; Qt's bridge does.
+// why. When a screen reader listens, Qt's bridge is given the accessibility bus straight (see
+// reader_bridge.h), so that it asks a slow session bus nothing before the window. It does not
+// connect a screen reader itself; Qt's bridge does.
 
 #include <QString>
 #include <chrono>
@@ -24,8 +26,8 @@ namespace rt {
 // How long the buses are given to answer, from the program's start: a busy desktop at login
 // answers a connection's first reply up to 1 s late, and its screen reader must still reach the
 // program; the window is to come within 1.5 s whatever a bus does, and it waits for this when a
-// bus does not answer. (A bus that answers every reply late slows the window further by Qt's own
-// questions, as it does any Qt program's.)
+// bus does not answer. (From Qt 6.8, which connects to the session bus as the application object is
+// made, a bus that answers every reply late still holds the window for libdbus's three replies.)
 inline constexpr std::chrono::milliseconds kBusAnswerBound{1200};
 
 // Whether the input method's bus (ibus's own D-Bus daemon), when Qt is told to use it, answers:

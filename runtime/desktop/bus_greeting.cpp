@@ -21,6 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace rt {
@@ -105,15 +108,93 @@ struct Target {
     socklen_t length = 0;
 };
 
-std::vector<Target> targets_of(const Entry& entry) {
+HostLookup host_lookup = &::getaddrinfo;
+
+std::vector<Target> targets_of(const addrinfo* found) {
     std::vector<Target> targets;
+    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        Target target;
+        std::memcpy(&target.address, a->ai_addr, a->ai_addrlen);
+        target.length = a->ai_addrlen;
+        targets.push_back(target);
+    }
+    return targets;
+}
+
+// A tcp entry's host looked up on a thread of its own, which closes its end of a pipe when done:
+// a resolver that takes its time keeps no one past a deadline. Abandoned, the thread ends on its
+// own when the lookup does, and drops what it found.
+class Lookup {
+public:
+    // Nothing when no thread or pipe could be had.
+    static std::shared_ptr<Lookup> start(const std::string& host, const std::string& port, int family) {
+        auto lookup = std::make_shared<Lookup>();
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return nullptr;
+        lookup->done_fd_ = ends[0];
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_family = family;
+        hints.ai_flags = AI_ADDRCONFIG;
+        try {
+            std::thread([lookup, host, port, hints, lookup_with = host_lookup, write_end = ends[1]] {
+                addrinfo* found = nullptr;
+                const bool ok = lookup_with(host.c_str(), port.c_str(), &hints, &found) == 0;
+                {
+                    const std::lock_guard lock(lookup->mutex_);
+                    lookup->targets_ = ok ? targets_of(found) : std::vector<Target>{};
+                    lookup->done_ = true;
+                }
+                if (ok) ::freeaddrinfo(found);
+                ::close(write_end);
+            }).detach();
+        } catch (const std::system_error&) {
+            ::close(ends[1]);
+            return nullptr;
+        }
+        return lookup;
+    }
+    Lookup() = default;
+    Lookup(const Lookup&) = delete;
+    Lookup& operator=(const Lookup&) = delete;
+    ~Lookup() {
+        if (done_fd_ >= 0) ::close(done_fd_);
+    }
+
+    // Readable (closed) once the lookup is done.
+    int done_fd() const { return done_fd_; }
+    // The addresses found (none when the name does not resolve), once done.
+    std::optional<std::vector<Target>> targets() {
+        const std::lock_guard lock(mutex_);
+        if (!done_) return std::nullopt;
+        return targets_;
+    }
+
+private:
+    std::mutex mutex_;
+    bool done_ = false;
+    std::vector<Target> targets_;
+    int done_fd_ = -1;
+};
+
+// The socket addresses libdbus would try for the entry, in its order, or the lookup that finds
+// them (a tcp host given by name).
+struct EntryTargets {
+    std::vector<Target> targets;
+    std::shared_ptr<Lookup> lookup;
+};
+
+EntryTargets targets_of(const Entry& entry) {
+    EntryTargets found;
+    std::vector<Target>& targets = found.targets;
     if (entry.kind == "unix") {
         const std::optional<std::string> path = entry.value("path");
         const std::optional<std::string> abstract = entry.value("abstract");
         const std::string name = path ? *path : abstract.value_or("");
         const std::size_t offset = path ? 0 : 1;  // an abstract name starts with a 0
         sockaddr_un address{};
-        if (name.empty() || name.size() + offset >= sizeof address.sun_path) return targets;
+        if (name.empty() || name.size() + offset >= sizeof address.sun_path) return found;
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path + offset, name.data(), name.size());
         Target target;
@@ -129,19 +210,30 @@ std::vector<Target> targets_of(const Entry& entry) {
         addrinfo hints{};
         hints.ai_socktype = SOCK_STREAM;
         hints.ai_family = family == "ipv4" ? AF_INET : family == "ipv6" ? AF_INET6 : AF_UNSPEC;
-        hints.ai_flags = AI_ADDRCONFIG;
-        addrinfo* found = nullptr;
-        if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return targets;
-        for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
-            if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
-            Target target;
-            std::memcpy(&target.address, a->ai_addr, a->ai_addrlen);
-            target.length = a->ai_addrlen;
-            targets.push_back(target);
+        // A numeric host takes no lookup; a name is looked up meanwhile.
+        hints.ai_flags = AI_ADDRCONFIG | AI_NUMERICHOST;
+        addrinfo* numeric = nullptr;
+        if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &numeric) == 0) {
+            targets = targets_of(numeric);
+            ::freeaddrinfo(numeric);
+        } else {
+            found.lookup = Lookup::start(host, port, hints.ai_family);
         }
-        ::freeaddrinfo(found);
     }
-    return targets;
+    return found;
+}
+
+// The entry's addresses, a name looked up by the deadline at the latest.
+std::vector<Target> targets_by(const Entry& entry, Clock::time_point deadline) {
+    EntryTargets found = targets_of(entry);
+    if (!found.lookup) return found.targets;
+    for (;;) {
+        if (std::optional<std::vector<Target>> targets = found.lookup->targets()) return *targets;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return {};
+        pollfd done{found.lookup->done_fd(), POLLIN, 0};
+        if (::poll(&done, 1, int(left)) < 0 && errno != EINTR) return {};
+    }
 }
 
 bool is_ungreetable(std::string_view kind) {
@@ -331,17 +423,22 @@ private:
 // One entry's conversation, advanced as its socket allows.
 class Conversation {
 public:
-    Conversation(std::size_t entry, const std::vector<Target>& targets, std::string to_send,
-                 std::size_t questions)
-        : entry_(entry), targets_(targets), out_(std::move(to_send)), answers_(questions) {
-        next_target();
+    Conversation(std::size_t entry, EntryTargets targets, std::string to_send, std::size_t questions)
+        : entry_(entry),
+          targets_(std::move(targets.targets)),
+          lookup_(std::move(targets.lookup)),
+          out_(std::move(to_send)),
+          answers_(questions) {
+        if (!lookup_) next_target();
     }
 
     std::size_t entry() const { return entry_; }
     std::optional<Greeting> verdict() const { return verdict_; }
     std::vector<BusAnswer>& answers() { return answers_; }
-    int fd() const { return fd_.get(); }
-    short events() const { return connecting_ || sent_ < out_.size() ? POLLOUT | POLLIN : POLLIN; }
+    int fd() const { return lookup_ ? lookup_->done_fd() : fd_.get(); }
+    short events() const {
+        return !lookup_ && (connecting_ || sent_ < out_.size()) ? POLLOUT | POLLIN : POLLIN;
+    }
 
     // The verdict at the deadline, for a conversation still under way: once Hello has been
     // answered the bus has, whatever questions are still waiting (those come back not come).
@@ -351,6 +448,13 @@ public:
 
     void advance(short revents) {
         if (verdict_) return;
+        if (lookup_) {
+            std::optional<std::vector<Target>> targets = lookup_->targets();
+            if (!targets) return;
+            targets_ = std::move(*targets);
+            lookup_.reset();
+            return next_target();
+        }
         if (connecting_) {
             if ((revents & (POLLOUT | POLLERR | POLLHUP)) == 0) return;
             int error = 0;
@@ -488,6 +592,7 @@ private:
 
     std::size_t entry_;
     std::vector<Target> targets_;
+    std::shared_ptr<Lookup> lookup_;  // while the host's name is looked up
     std::size_t next_ = 0;
     Fd fd_;
     bool connecting_ = false;
@@ -540,10 +645,14 @@ BusGreeting greet_bus(std::string_view address, Clock::time_point deadline,
             result.ungreeted.emplace_back(text);
             continue;
         }
-        const std::vector<Target> targets = targets_of(*entry);
-        if (targets.empty()) continue;
+        EntryTargets targets = targets_of(*entry);
+        if (targets.targets.empty() && !targets.lookup) {
+            // A name that could not be looked up meanwhile: libdbus would wait for its lookup.
+            if (entry->kind == "tcp") verdicts.back() = Greeting::Silent;
+            continue;
+        }
         conversations.push_back(
-            std::make_unique<Conversation>(entries.size() - 1, targets, words, questions.size()));
+            std::make_unique<Conversation>(entries.size() - 1, std::move(targets), words, questions.size()));
     }
 
     // Done once an entry has answered (libdbus is then given that one), or every entry is done.
@@ -592,6 +701,8 @@ BusGreeting greet_bus(std::string_view address, Clock::time_point deadline,
     return result;
 }
 
+void set_host_lookup(HostLookup lookup) { host_lookup = lookup != nullptr ? lookup : &::getaddrinfo; }
+
 std::vector<std::string> greetable_entries(std::string_view address, std::vector<std::string>& left_out) {
     std::vector<std::string> entries;
     for (const std::string_view text : entries_of(address)) {
@@ -609,7 +720,9 @@ void cut_connections_to(std::string_view address) {
     std::vector<std::string> left_out;
     for (const std::string& text : greetable_entries(address, left_out))
         if (const std::optional<Entry> entry = parse_entry(text)) {
-            const std::vector<Target> more = targets_of(*entry);
+            // Qt's connection was made to the addresses a lookup found a moment ago.
+            const std::vector<Target> more =
+                targets_by(*entry, Clock::now() + std::chrono::milliseconds(100));
             targets.insert(targets.end(), more.begin(), more.end());
         }
     if (targets.empty()) return;

@@ -11,8 +11,9 @@
 // Promised: it returns by the deadline (plus a poll's wake-up), whatever the daemon sends or
 // withholds; it reads at most a few hundred kilobytes; it starts no process and leaves no socket
 // open; every entry of the address that libdbus would try (unix path, abstract, tcp) is greeted,
-// all at once. Not promised: that the daemon still answers when Qt connects later; tcp host names
-// are looked up without a deadline (a numeric host or localhost takes none).
+// all at once, a tcp host's name looked up meanwhile on a thread of its own (one not found by the
+// deadline is Silent: libdbus would wait for it). Not promised: that the daemon still answers when
+// Qt connects later.
 
 #include <chrono>
 #include <optional>
@@ -20,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct addrinfo;
 
 namespace rt {
 
@@ -64,6 +67,11 @@ BusGreeting greet_bus(std::string_view address, std::chrono::steady_clock::time_
 
 // The address's entries that greet_bus greets, in order; the Ungreetable ones go to left_out.
 std::vector<std::string> greetable_entries(std::string_view address, std::vector<std::string>& left_out);
+
+// How tcp host names are looked up: getaddrinfo's signature; set by tests (nullptr: getaddrinfo),
+// before any greeting.
+using HostLookup = int (*)(const char* host, const char* port, const addrinfo* hints, addrinfo** found);
+void set_host_lookup(HostLookup lookup);
 
 // Ends this process's connections to the address's sockets, made by others meanwhile (Qt's,
 // while it was greeted), so that whoever waits on one wakes at once with the connection lost.
