@@ -20,8 +20,10 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 
 #include "pressure_loss/form1.h"
+#include "runtime/desktop/bus_check.h"
 #include "tests/fake_bus.h"
 #include "tests/test_support.h"
 
@@ -207,24 +209,27 @@ private slots:
                    "gerektiriyor ya da desteklenmiyor.")
                    .arg(QString::fromLatin1(kUnixexec))
             << true;
-        for (const int delay : {200, 500, 1000})
-            QTest::addRow("answers each reply %.1f s late: used, the reader finds the program",
-                          delay / 1000.0)
-                << Does::Answers << Transport::Path << delay << "@bus" << QString() << true;
+        // Qt 6.8 and later connect to the session bus as the application object is made, and
+        // wait for three replies: a bus later than the bound is kept from Qt, not from the reader.
+        const QString too_late = QStringLiteral(
+            "masaüstü veri yolu (\"@bus\") çok geç yanıt veriyor, program masaüstü veri yolu olmadan "
+            "sürüyor.");
+        for (const int delay : {200, 500, 1000}) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            const QString line =
+                std::chrono::milliseconds(delay) > rt::kSlowSessionBound ? too_late : QString();
+#else
+            const QString line;
+            (void)too_late;
+#endif
+            QTest::addRow("answers each reply %.1f s late: the reader finds the program", delay / 1000.0)
+                << Does::Answers << Transport::Path << delay << "@bus" << line << true;
+        }
     }
     // How long the window may take: 1.5 s however late a bus answers (its one greeting, then
-    // nothing more of it before the window); Qt 6.8 also connects to the session bus as the
-    // application object is made, and libdbus's connection waits for three replies. A bus that
+    // nothing more of it before the window, or as much as the slow bound lets Qt take). A bus that
     // does not answer is waited for up to the bound, and the bound is generous there.
-    static qint64 window_bound_ms(test::Does does, int delay_ms) {
-        if (does != test::Does::Answers) return 5000;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        return 1500 + 3 * qint64(delay_ms);
-#else
-        (void)delay_ms;
-        return 1500;
-#endif
-    }
+    static qint64 window_bound_ms(test::Does does) { return does == test::Does::Answers ? 1500 : 5000; }
     void the_window_comes_whatever_the_session_bus_does() {
         QFETCH(test::Does, does);
         QFETCH(test::Transport, transport);
@@ -273,9 +278,8 @@ private slots:
         process.waitForFinished(5000);
         qInfo("window after %lld ms", shown_ms);
         QVERIFY2(
-            !window.isEmpty() && shown_ms < window_bound_ms(does, delay_ms),
-            qPrintable(
-                QStringLiteral("the window did not show within %1 ms").arg(window_bound_ms(does, delay_ms))));
+            !window.isEmpty() && shown_ms < window_bound_ms(does),
+            qPrintable(QStringLiteral("the window did not show within %1 ms").arg(window_bound_ms(does))));
         QVERIFY2(reached == reader, reader ? "the screen reader does not find the program on its bus"
                                            : "the screen reader finds the program");
         QVERIFY2(ended, "the program did not end on its button within 5 s");
@@ -284,6 +288,7 @@ private slots:
         QStringList ours;
         for (const QString& said : QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n'))
             if (said.startsWith(QStringLiteral("headloss: "))) ours << said.mid(10);
+        line.replace(QStringLiteral("@bus"), QString::fromStdString(bus.address));
         QCOMPARE(ours, line.isEmpty() ? QStringList{} : QStringList{line});
         QVERIFY2(!sleeper_left(), "a process of the bus address outlived the program");
     }

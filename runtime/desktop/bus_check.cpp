@@ -75,6 +75,8 @@ struct AccessibilityBusCheck::State {
     std::optional<BusGreeting> session_greeting;
     bool qt_connected = false;
     bool cut_enough = false;
+    // Not greeted within kSlowSessionBound: kept from Qt, however it answers later.
+    bool session_slow = false;
 };
 
 namespace {
@@ -274,6 +276,7 @@ void AccessibilityBusCheck::start() {
 // let go of it; Qt's D-Bus thread would otherwise wait on it for good.
 bool AccessibilityBusCheck::start_session_greeting() {
     state_->session_greeting_started = true;
+    const auto greeted_from = Clock::now();
     try {
         std::thread([state = state_] {
             BusGreeting greeting = greet_bus(state->session, state->deadline);
@@ -288,6 +291,23 @@ bool AccessibilityBusCheck::start_session_greeting() {
                 state->finished.wait_for(lock, std::chrono::milliseconds(10));
             }
         }).detach();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // The application object, made next, connects to the bus on the main thread: a slow bus
+        // is kept from it before. The greeting and the questions go on over our own sockets.
+        {
+            std::unique_lock lock(state_->mutex);
+            if (!state_->finished.wait_until(lock, greeted_from + kSlowSessionBound,
+                                             [this] { return state_->session_greeting.has_value(); })) {
+                state_->session_slow = true;
+                state_->qt_connected = true;
+                lock.unlock();
+                qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+                return true;
+            }
+        }
+#else
+        (void)greeted_from;
+#endif
         std::thread([state = state_] {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
             // Qt 6.4 connects to the session bus only for the bridge, and its one D-Bus thread
@@ -358,6 +378,11 @@ std::optional<QString> AccessibilityBusCheck::finish() {
             apply(session);
             return session_line_;
         }
+        if (state_->session_slow && session.greeting == Greeting::Answered)
+            session_line_ = QStringLiteral(
+                                "masaüstü veri yolu (\"%1\") çok geç yanıt veriyor, program masaüstü veri "
+                                "yolu olmadan sürüyor.")
+                                .arg(shown_value(QByteArray::fromStdString(state_->session)));
     }
     state_->finished.wait_until(lock, deadline, [this] { return state_->done; });
     BusGreeting accessibility = state_->done ? state_->accessibility : BusGreeting{};

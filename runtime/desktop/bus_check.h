@@ -26,9 +26,16 @@ namespace rt {
 // How long the buses are given to answer, from the program's start: a busy desktop at login
 // answers a connection's first reply up to 1 s late, and its screen reader must still reach the
 // program; the window is to come within 1.5 s whatever a bus does, and it waits for this when a
-// bus does not answer. (From Qt 6.8, which connects to the session bus as the application object is
-// made, a bus that answers every reply late still holds the window for libdbus's three replies.)
+// bus does not answer.
 inline constexpr std::chrono::milliseconds kBusAnswerBound{1200};
+
+// How late the session bus's greeting may come back for Qt 6.8 and later to be given the bus: they
+// connect to it as the application object is made, on the main thread, and libdbus waits there
+// for three replies one after another, after this wait. A bus late at every reply by 0.3 s gives
+// the window in about 1.25 s, by 0.5 s in 1.5 s or more (measured: 0.64 / 1.53 / 3.04 s at 0.2 /
+// 0.5 / 1 s). A later one is kept from Qt, which uses it for nothing the programs need (no desktop
+// settings, no portal); the screen reader is given the accessibility bus straight.
+inline constexpr std::chrono::milliseconds kSlowSessionBound{300};
 
 // Whether the input method's bus (ibus's own D-Bus daemon), when Qt is told to use it, answers:
 // Qt connects to it as the application object is made and waits for it as long as it takes. When
