@@ -271,7 +271,8 @@ void AccessibilityBusCheck::start() {
 }
 
 // One entry: Qt connects to it meanwhile, from a thread of ours, so that a slow bus costs the
-// window its slowness once, not twice. Should the bus not answer, that connection (and any
+// window its slowness once, not twice (from Qt 6.8, once the greeting has come back within the
+// slow bound). Should the bus not answer, that connection (and any
 // other of Qt's to it, such as Qt 6.8's as the application object is made) is cut until Qt has
 // let go of it; Qt's D-Bus thread would otherwise wait on it for good.
 bool AccessibilityBusCheck::start_session_greeting() {

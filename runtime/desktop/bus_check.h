@@ -9,7 +9,8 @@
 // first window is made, each with D-Bus's timeout of 25 s, and every connection of Qt's waits for
 // a daemon that does not answer. A bus that answers is used, however slowly, up to one bound; one
 // that has not answered by then, or refuses, is kept from Qt for the run, with one line that says
-// why. When a screen reader listens, Qt's bridge is given the accessibility bus straight (see
+// why. From Qt 6.8 a session bus slower than kSlowSessionBound is kept from Qt too, though still
+// asked by the program itself. When a screen reader listens, Qt's bridge is given the accessibility bus straight (see
 // reader_bridge.h), so that it asks a slow session bus nothing before the window. It does not
 // connect a screen reader itself; Qt's bridge does.
 
