@@ -10,9 +10,9 @@
 // a daemon that does not answer. A bus that answers is used, however slowly, up to one bound; one
 // that has not answered by then, or refuses, is kept from Qt for the run, with one line that says
 // why. From Qt 6.8 a session bus slower than kSlowSessionBound is kept from Qt too, though still
-// asked by the program itself. When a screen reader listens, Qt's bridge is given the accessibility bus straight (see
-// reader_bridge.h), so that it asks a slow session bus nothing before the window. It does not
-// connect a screen reader itself; Qt's bridge does.
+// asked by the program itself. When a screen reader listens, Qt's bridge is given the
+// accessibility bus straight (see reader_bridge.h), so that it asks a slow session bus nothing
+// before the window. It does not connect a screen reader itself; Qt's bridge does.
 
 #include <QString>
 #include <chrono>
