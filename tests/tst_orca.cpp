@@ -10,8 +10,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +20,7 @@
 #include <QTest>
 #include <QTime>
 #include <algorithm>
+#include <csignal>
 #include <memory>
 
 #include "tests/test_support.h"
@@ -280,8 +279,9 @@ public:
         static const QRegularExpression line(
             QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\d* - SPEECH OUTPUT: '(.*)$"));
         // What follows the text is the voice, "'{...}" or "' {...}" (Orca 51 nests a family's
-        // "{...}" in it); a text of several lines goes on until there.
-        static const QRegularExpression voice(QStringLiteral("' ?\\{.*\\}\\s*$"));
+        // "{...}" in it), or a list of voices, "'[{...}]" (flat review); a text of several lines goes on
+        // until there.
+        static const QRegularExpression voice(QStringLiteral("' ?\\[?\\{.*\\}\\]?\\s*$"));
         const QList<QByteArray> lines = file.readAll().split('\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QRegularExpressionMatch m = line.match(QString::fromUtf8(lines[i]));
@@ -369,7 +369,8 @@ private slots:
         // its name, its unit, each once.
         QTest::newRow("headloss: flat review of the empty result")
             << "headloss"
-            << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "KP_Up"}
+            << "headloss Hesabı"
+            << QStringList{"Tab", "Tab", "Tab", "Tab", "KP_Up"}
             // Orca 51 reads the box's name and unit there, and not the label.
             << QStringList{"^(Yerel basınç düşümü \\( Z \\) ?:? .*|Sonuç: yerel basınç düşümü )mmSS"}
             << QStringList{"^Yerel basınç düşümü [^.]*mmSS[^.]*mmSS", "\\(mmSS\\)"};
@@ -387,8 +388,9 @@ private slots:
         // with NumLock off): the multi-line box is asked at offsets past its text.
         QTest::newRow("rotovane: flat review of the help window")
             << "rotovane"
-            << "Form1" << QStringList{"Tab", "Tab", "Return", "KP_Home", "KP_Right", "KP_Prior", "KP_Begin",
-                                      "KP_Home", "KP_Home", "KP_Prior", "KP_Prior", "KP_Right", "KP_Right"}
+            << "Form1"
+            << QStringList{"Tab",     "Tab",     "Return",   "KP_Home",  "KP_Right", "KP_Prior", "KP_Begin",
+                           "KP_Home", "KP_Home", "KP_Prior", "KP_Prior", "KP_Right", "KP_Right"}
             << QStringList{"^Yardım", "."} << QStringList{};
         QTest::newRow("rotovane: the help window")
             << "rotovane"
@@ -489,8 +491,8 @@ private slots:
         QTest::qWait(500);
         const QList<Utterance> said = desktop.speech().mid(from);
         qInfo("Orca said: %s", qPrintable(joined(said)));
-        const Heard told = find_heard(
-            said, QRegularExpression(u'^' + QRegularExpression::escape(caption) + QStringLiteral(".*") + purpose));
+        const Heard told = find_heard(said, QRegularExpression(u'^' + QRegularExpression::escape(caption) +
+                                                               QStringLiteral(".*") + purpose));
         QVERIFY2(told, qPrintable(joined(said)));
         QVERIFY2(count_heard(said, purpose) == 1, qPrintable(joined(said)));
     }
@@ -522,12 +524,13 @@ private slots:
         // Orca 43 takes the place from a member-of relation only; Orca 51 again says no place.
         if (orca_version().first < 48 || orca_version().first >= 51)
             QEXPECT_FAIL("", "Qt's accessibility bridge has no member-of relation to give", Continue);
-        QVERIFY2(count_heard(said, QStringLiteral("2 / 4")) == 1, qPrintable(joined(said)));
+        // Each press is told with the place: the detailed form follows the basic one.
+        QVERIFY2(count_heard(said, QStringLiteral("2 / 4")) == keys.size(), qPrintable(joined(said)));
     }
 
     // A text box's context menu, opened from the keyboard (the Menu key, Shift+F10), is told as
     // it opens with the item that has the focus, as the desktop's other toolkits tell theirs:
-    // "menü", then "Kes" (the whole text is selected as Tab reaches the box).
+    // "menü", then "Kes" (the whole text is selected, by Tab or Ctrl+A).
     void a_context_menu_is_told_as_it_opens_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("caption");
@@ -535,7 +538,7 @@ private slots:
         QTest::newRow("headloss, the Menu key") << "headloss"
                                                 << "headloss Hesabı" << QStringList{"Tab", "Tab", "Menu"};
         QTest::newRow("fourops, Shift+F10") << "fourops"
-                                            << "Form1" << QStringList{"shift+F10"};
+                                            << "Form1" << QStringList{"ctrl+a", "shift+F10"};
     }
     void a_context_menu_is_told_as_it_opens() {
         QFETCH(QString, program);
@@ -551,9 +554,13 @@ private slots:
         QTest::qWait(500);
         const QList<Utterance> said = desktop.speech().mid(from);
         qInfo("Orca said: %s", qPrintable(joined(said)));
-        const Heard menu = find_heard(said, QRegularExpression(QStringLiteral("menü")));
-        QVERIFY2(menu, qPrintable(joined(said)));
-        QVERIFY2(find_heard(said, QRegularExpression(QStringLiteral("^Kes")), menu.first), qPrintable(joined(said)));
+        // The item, and nothing after it (the window under the menu, read again as it has the
+        // focus back, would leave the reader there). Orca 48 says "menü" before it.
+        const Heard item = find_heard(said, QRegularExpression(QStringLiteral("^Kes")));
+        QVERIFY2(item && item.last == said.size() - 1, qPrintable(joined(said)));
+        if (orca_version().first >= 48)
+            QVERIFY2(find_heard(said.mid(0, item.first), QRegularExpression(QStringLiteral("menü"))),
+                     qPrintable(joined(said)));
         // Down goes on from there, to the next item.
         const qsizetype before_down = desktop.speech().size();
         desktop.press({"Down", "Escape"});
@@ -586,9 +593,10 @@ private slots:
         qInfo("Orca said: %s", qPrintable(joined(said)));
         QStringList told;
         for (const Utterance& u : said)
-            if (u.text.contains(QStringLiteral("Animasyon başladı")) || u.text.contains(QStringLiteral("Animasyon bitti")))
+            if (u.text.contains(QStringLiteral("Animasyon başladı")) ||
+                u.text.contains(QStringLiteral("Animasyon bitti")))
                 told << (u.text.contains(QStringLiteral("başladı")) ? QStringLiteral("başladı")
-                                                                   : QStringLiteral("bitti"));
+                                                                    : QStringLiteral("bitti"));
         QCOMPARE(told, (QStringList{"başladı", "bitti", "başladı", "bitti"}));
     }
 
@@ -605,19 +613,15 @@ private slots:
         const qsizetype from = desktop.speech().size();
         desktop.press({"KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior"});
         QTest::qWait(1000);
-        const QList<Utterance> said = desktop.speech().mid(from);
+        // From the top line, where the keypad 7s ended, down.
+        const QList<Utterance> said = desktop.speech().mid(from - 1);
         qInfo("Orca said, from the top down: %s", qPrintable(joined(said)));
-        const Heard title = find_heard(said, QRegularExpression(QStringLiteral("Vedovez Loto Programı")));
-        const Heard area = find_heard(said, QRegularExpression(QStringLiteral("Çizim alanı")));
-        QVERIFY2(area, qPrintable(joined(said)));
-        // The top line is told before the first keypad 9 moves from it.
-        const QList<Utterance> top = desktop.speech().mid(from - 1, 1);
-        QVERIFY2((title && title.first < area.first) ||
-                     find_heard(top, QRegularExpression(QStringLiteral("Vedovez Loto Programı"))),
-                 qPrintable(joined(desktop.speech().mid(from - 1))));
-        QVERIFY2(!find_heard(top, QRegularExpression(QStringLiteral("Çizim alanı"))) ||
-                     find_heard(top, QRegularExpression(QStringLiteral("Vedovez Loto Programı.*Çizim alanı"))),
-                 qPrintable(joined(top)));
+        const Heard title = find_heard(said, QRegularExpression(QStringLiteral("^Vedovez Loto Programı")));
+        const Heard area =
+            find_heard(said, QRegularExpression(QStringLiteral("Çizim alanı: (\\d+ ){5}\\d+")));
+        QVERIFY2(title && area, qPrintable(joined(said)));
+        QVERIFY2(title.last < area.first || (title.first == area.first && title.text.indexOf(u"Çizim") > 0),
+                 qPrintable(joined(said)));
         const QString errors = desktop.program_errors();
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
