@@ -722,11 +722,7 @@ private:
         const auto first = std::find_if(actions.begin(), actions.end(), [](const QAction* a) {
             return a->isVisible() && a->isEnabled() && !a->isSeparator();
         });
-        if (first == actions.end()) return;
-        // The menu first, as a menu opens in the desktop's other toolkits: "menü", then its item.
-        QAccessibleEvent opened(menu, QAccessible::Focus);
-        QAccessible::updateAccessibility(&opened);
-        menu->setActiveAction(*first);
+        if (first != actions.end()) menu->setActiveAction(*first);
     }
     // The menu's item that is active, told focused again (Qt numbers a menu's items as its
     // actions).
