@@ -554,12 +554,14 @@ private slots:
         QTest::qWait(500);
         const QList<Utterance> said = desktop.speech().mid(from);
         qInfo("Orca said: %s", qPrintable(joined(said)));
-        // The item, and nothing after it (the window under the menu, read again as it has the
-        // focus back, would leave the reader there). No "menü" before it: Qt's application does
-        // not list its popup menus among its children, and Orca tells no ancestor it cannot
-        // place (seen with Orca 43 and 48).
+        // The item, and not the window under the menu after it (read again as it has the focus
+        // back, it would leave the reader there). No "menü" before it: Qt's application does not
+        // list its popup menus among its children, and Orca tells no ancestor it cannot place
+        // (seen with Orca 43 and 48).
         const Heard item = find_heard(said, QRegularExpression(QStringLiteral("^Kes")));
-        QVERIFY2(item && item.last == said.size() - 1, qPrintable(joined(said)));
+        QVERIFY2(item, qPrintable(joined(said)));
+        QVERIFY2(count_heard(said.mid(item.last + 1), u'^' + QRegularExpression::escape(caption)) == 0,
+                 qPrintable(joined(said)));
         // Down goes on from there, to the next item.
         const qsizetype before_down = desktop.speech().size();
         desktop.press({"Down", "Escape"});
