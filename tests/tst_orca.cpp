@@ -434,6 +434,10 @@ private slots:
             QCOMPARE(count_heard(said, QStringLiteral("^1\\.0 ")), 1);
             QCOMPARE(count_heard(said, QStringLiteral("^5 ")), 1);
         }
+        if (QTest::currentDataTag() == QLatin1String("fourops: division by zero")) {
+            // The alert's button once: told again once the alert is active, it is not heard twice.
+            QCOMPARE(count_heard(said, QStringLiteral("^Tamam")), 1);
+        }
         if (QTest::currentDataTag() == QLatin1String("Vedovez: the draw")) {
             QCOMPARE(count_heard(said, QStringLiteral("^bildirim Çekilen")), 1);
             const Heard draw = find_heard(said, QRegularExpression(heard.first()));
