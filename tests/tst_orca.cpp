@@ -541,8 +541,9 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("headloss, the Menu key") << "headloss"
                                                 << "headloss Hesabı" << QStringList{"Tab", "Tab", "Menu"};
+        // F10 by its key code (evdev's): unstable's xdotool, given the keysym, sent it as Alt.
         QTest::newRow("fourops, Shift+F10") << "fourops"
-                                            << "Form1" << QStringList{"ctrl+a", "shift+F10"};
+                                            << "Form1" << QStringList{"ctrl+a", "shift+76"};
     }
     void a_context_menu_is_told_as_it_opens() {
         QFETCH(QString, program);
@@ -624,6 +625,10 @@ private slots:
         const Heard title = find_heard(said, QRegularExpression(QStringLiteral("^Vedovez Loto Programı")));
         const Heard area =
             find_heard(said, QRegularExpression(QStringLiteral("Çizim alanı: (\\d+ ){5}\\d+")));
+        // FIXME: Orca 51 moves between the discs and the line of numbers and never reaches the
+        // title (seen with 51.1).
+        if (orca_version().first >= 51)
+            QEXPECT_FAIL("", "Orca 51's flat review does not reach Vedovez's title line", Abort);
         QVERIFY2(title && area, qPrintable(joined(said)));
         QVERIFY2(title.last < area.first || (title.first == area.first && title.text.indexOf(u"Çizim") > 0),
                  qPrintable(joined(said)));
