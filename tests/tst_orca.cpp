@@ -525,11 +525,16 @@ private slots:
         const QList<Utterance> said = desktop.speech().mid(from);
         qInfo("Orca said: %s", qPrintable(joined(said)));
         QVERIFY2(count_heard(said, QStringLiteral("[013] / 4")) == 0, qPrintable(joined(said)));
-        // Orca 43 takes the place from a member-of relation only; Orca 51 again says no place.
-        if (orca_version().first < 48 || orca_version().first >= 51)
+        // Orca 43 takes the place from a member-of relation only, and Qt 6.4 gives no attributes.
+        // Orca 51 tells it in the detailed form only (seen with 51.1).
+        const bool basic_only = keys.size() == 1;
+        if (orca_version().first < 48)
             QEXPECT_FAIL("", "Qt's accessibility bridge has no member-of relation to give", Continue);
-        // Each press is told with the place: the detailed form follows the basic one.
-        QVERIFY2(count_heard(said, QStringLiteral("2 / 4")) == keys.size(), qPrintable(joined(said)));
+        if (orca_version().first >= 51 && basic_only)
+            QEXPECT_FAIL("", "Orca 51's basic where am I tells no place in a group", Continue);
+        // Each press that tells a place tells this one: the detailed form follows the basic one.
+        const qsizetype told_places = orca_version().first >= 51 && !basic_only ? 1 : keys.size();
+        QVERIFY2(count_heard(said, QStringLiteral("2 / 4")) == told_places, qPrintable(joined(said)));
     }
 
     // A text box's context menu, opened from the keyboard (the Menu key, Shift+F10), is told as
