@@ -633,8 +633,9 @@ private:
 // What Qt's own windows tell a screen reader beyond Qt's telling, as the desktop's other
 // toolkits tell theirs:
 // - a dialog (the message box) tells its focused button again once it is the active window:
-//   Qt gives the button the focus as the dialog shows, before the window is active, and Orca 48
-//   leaves the focus of a window not yet active untold, then reads the window alone;
+//   Qt gives the button the focus as the dialog shows, and where the window is made active after
+//   that (by a window manager), a reader that reads a window as it becomes active (Orca 48)
+//   reads the button, cuts it short with the window, and ends there;
 // - a context menu opened from the keyboard (the Menu key, Shift+F10) opens with its first
 //   enabled item active: Qt's opens with none, and with no item focused a screen reader hears
 //   nothing until an arrow key moves to one. Down then goes on to the next item. A menu opened
