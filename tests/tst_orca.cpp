@@ -502,8 +502,9 @@ private slots:
     }
 
     // An option button is told as one of a group of four, by "where am I" and by its detailed
-    // form (KP_Enter twice). Qt 6.8's bridge passes on the place as the object's attributes,
-    // which Orca 48 reads; no Qt passes on a member-of relation, whence Orca 43 takes it.
+    // form (KP_Enter twice). Qt 6.8's bridge passes on the place as the object's attributes
+    // (Orca 48 and 51 also count the radio buttons beside it, and said the same without them);
+    // no Qt passes on a member-of relation, whence Orca 43 takes it.
     void an_option_is_one_of_four_data() {
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("where am I") << QStringList{"KP_Enter"};
