@@ -64,7 +64,9 @@ void close_program(rt::Form& form) { form.end(); }
 // clang-format off
 constexpr rt::Window kForm1{.name = "Form1", .caption = " headloss Hesabı", .width = 4890,
                             .height = 2790, .icon = ":/headloss/tap.ico", .controls = kControls,
-                            .tab_order = kTabOrder};
+                            .tab_order = kTabOrder,
+                            .accessible_description = "Yerel basınç düşümü hesabı: su hızı ve toplam kısi girilir, "
+                                                      "Hesapla sonucu mmSS olarak verir"};
 // clang-format on
 static_assert(rt::is_consistent(kForm1));
 

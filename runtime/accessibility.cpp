@@ -4,19 +4,28 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
 #include <QTimer>
+#include <QVariant>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -136,12 +145,15 @@ PrintedNames printed_names_of(const PrintedNamesOf& printed_names, const QWidget
 // and is read where its text is, not at the window's top.
 std::vector<std::pair<QPointer<QWidget>, int>>& reading_tops();
 
-// Where a control is read, top to bottom: its top, or a drawing area's first text.
-int reading_top(const QWidget* control) {
+// Where a drawing area's first printed text stands, if it holds any.
+std::optional<int> printed_top(const QWidget* area) {
     for (const auto& [w, top] : reading_tops())
-        if (w == control) return top;
-    return control->y();
+        if (w == area) return top;
+    return std::nullopt;
 }
+
+// Where a control is read, top to bottom: its top, or a drawing area's first text.
+int reading_top(const QWidget* control) { return printed_top(control).value_or(control->y()); }
 
 // A box as a screen reader tells it: "Sonuç: 250.00", or "boş" when empty; a value with its
 // unit where the box's description gives one ("Sonuç: yerel basınç düşümü: 250.00 mmSS").
@@ -161,11 +173,19 @@ class WindowAccessible : public QAccessibleWidget {
 public:
     explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
-    // What the window is for, then what its dimmed boxes say, which Tab never reaches: heard
-    // as the window opens.
+    // Its name is its caption, then what the window is for (kept as the widget's description):
+    // a screen reader says the name of a window as it opens, where Orca 48 says no
+    // description of the first window. Its description is what its dimmed boxes say, which
+    // Tab never reaches.
     QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            const QString caption = QAccessibleWidget::text(kind).trimmed();
+            const QString purpose = widget()->accessibleDescription();
+            if (purpose.isEmpty()) return caption;
+            return caption.isEmpty() ? purpose : caption + QStringLiteral(": ") + purpose;
+        }
         if (kind != QAccessible::Description) return QAccessibleWidget::text(kind);
-        QStringList parts{widget()->accessibleDescription()};
+        QStringList parts;
         for (QWidget* w : children())
             if (!w->isEnabled() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)))
                 parts << box_text(w);
@@ -296,13 +316,38 @@ public:
     }
 };
 
-// One of the window's option buttons: a radio button, whether Qt groups it or we do.
-class OptionAccessible : public PressableAccessible {
+// One of the window's option buttons: a radio button, whether Qt groups it or we do. The
+// option buttons of a window are one group; a screen reader is told its place in it ("2 / 4")
+// where Qt can tell it: Qt 6.8's bridge passes on an interface's custom attributes as the
+// object's attributes, and Orca reads the place from "posinset" and "setsize". No Qt bridge
+// passes on a member-of relation, which is where Orca 43 looks.
+class OptionAccessible : public PressableAccessible
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    ,
+                         public QAccessibleAttributesInterface
+#endif
+{
 public:
     explicit OptionAccessible(QAbstractButton* button)
         : PressableAccessible(button, QAccessible::RadioButton) {
         addControllingSignal(QStringLiteral("toggled(bool)"));
     }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::AttributesInterface) return static_cast<QAccessibleAttributesInterface*>(this);
+        return PressableAccessible::interface_cast(t);
+    }
+    QList<QAccessible::Attribute> attributeKeys() const override { return {QAccessible::Attribute::Custom}; }
+    QVariant attributeValue(QAccessible::Attribute key) const override {
+        if (key != QAccessible::Attribute::Custom) return {};
+        const auto [place, count] = place_in_group();
+        if (place == 0) return QVariant::fromValue(QHash<QString, QString>{});
+        return QVariant::fromValue(
+            QHash<QString, QString>{{QStringLiteral("posinset"), QString::number(place)},
+                                    {QStringLiteral("setsize"), QString::number(count)}});
+    }
+#endif
 
     QAccessible::State state() const override {
         QAccessible::State s = PressableAccessible::state();
@@ -316,6 +361,21 @@ public:
     }
     void doAction(const QString& action) override {
         if (action == pressAction() || action == toggleAction()) click_later(button());
+    }
+
+    // Its place among its window's option buttons as a reader lists them, from 1, and their
+    // number; 0 where it is not listed.
+    std::pair<int, int> place_in_group() const {
+        QAccessibleInterface* window = parent();
+        if (window == nullptr) return {0, 0};
+        int place = 0, count = 0;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* sibling = window->child(i);
+            if (sibling == nullptr || sibling->role() != QAccessible::RadioButton) continue;
+            ++count;
+            if (sibling->object() == object()) place = count;
+        }
+        return {place, count};
     }
 };
 
@@ -337,6 +397,16 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         if (role() == QAccessible::Canvas && widget()->accessibleDescription().isEmpty()) s.invisible = true;
         return s;
+    }
+    // The drawing area stands, for a reader, where its first text line is printed: it covers
+    // the whole window, and a flat review, which lays out lines by where objects stand, read
+    // it above everything else (Vedovez's line of numbers above its title).
+    QRect rect() const override {
+        const QRect whole = QAccessibleWidget::rect();
+        const std::optional<int> top = role() == QAccessible::Canvas ? printed_top(widget()) : std::nullopt;
+        if (!top) return whole;
+        const int height = QFontMetrics(static_cast<Surface*>(widget())->font()).height();
+        return QRect(whole.x(), whole.y() + *top, whole.width(), height) & whole;
     }
 };
 
@@ -541,7 +611,8 @@ public:
         cursor.setPosition(offset);
         const QRect place = edit()->cursorRect(cursor);
         const QString t = edit()->toPlainText();
-        const int width = offset < t.size() ? QFontMetrics(edit()->font()).horizontalAdvance(t.at(offset)) : 1;
+        const int width =
+            offset < t.size() ? QFontMetrics(edit()->font()).horizontalAdvance(t.at(offset)) : 1;
         return QRect(edit()->viewport()->mapToGlobal(place.topLeft()), QSize(width, place.height()));
     }
     int offsetAtPoint(const QPoint& point) const override {
@@ -556,6 +627,118 @@ public:
 
 private:
     QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(widget()); }
+};
+
+// What Qt's own windows tell a screen reader beyond Qt's telling, as the desktop's other
+// toolkits tell theirs:
+// - a dialog (the message box) tells its focused button again once it is the active window:
+//   Qt gives the button the focus as the dialog shows, and where the window is made active after
+//   that (by a window manager), a reader that reads a window as it becomes active (Orca 48)
+//   reads the button, cuts it short with the window, and ends there;
+// - a context menu opened from the keyboard (the Menu key, Shift+F10) opens with its first
+//   enabled item active: Qt's opens with none, and with no item focused a screen reader hears
+//   nothing until an arrow key moves to one. Down then goes on to the next item. A menu opened
+//   by the mouse is left as Qt opens it.
+// On X11 the window under a menu has the keyboard focus back once the menu has taken it (Qt
+// holds the keyboard for the menu), and Qt tells that window active again: a reader then
+// takes the window for the focus and reads it. The item is made active after that, or, should
+// that not come in time, is told again after it.
+class QtWindowsTold : public QObject {
+    Q_OBJECT
+
+public:
+    explicit QtWindowsTold(QObject* parent) : QObject(parent) {
+        menu_wait_.setSingleShot(true);
+        menu_wait_.setInterval(kMenuWaitMs);
+        connect(&menu_wait_, &QTimer::timeout, this, [this] { activate_first(menu_); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                // Shift+F10 opens a box's context menu, as the Menu key does (Qt maps only the
+                // latter).
+                if (auto* key = static_cast<QKeyEvent*>(event);
+                    key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier &&
+                    (qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched))) {
+                    auto* box = static_cast<QWidget*>(watched);
+                    const QPoint at = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+                    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, box->mapToGlobal(at));
+                    QCoreApplication::sendEvent(box, &menu);
+                    return true;
+                }
+                break;
+            case QEvent::ContextMenu:
+                from_keyboard_ =
+                    static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+                break;
+            case QEvent::WindowActivate:
+                if (auto* dialog = qobject_cast<QDialog*>(watched))
+                    QMetaObject::invokeMethod(
+                        dialog, [to = QPointer<QDialog>(dialog)] { tell_focus_in(to); },
+                        Qt::QueuedConnection);
+                break;
+            case QEvent::Show:
+                if (auto* menu = qobject_cast<QMenu*>(watched); menu != nullptr && from_keyboard_) {
+                    from_keyboard_ = false;
+                    menu_ = menu;
+                    menu_wait_.start();
+                }
+                break;
+            case QEvent::FocusIn:
+                // A window's focus, not a widget's: the window under the menu has it back.
+                if (!menu_.isNull() && watched->isWindowType() && watched != menu_->windowHandle()) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, to = menu_] {
+                            if (menu_wait_.isActive()) {
+                                menu_wait_.stop();
+                                activate_first(to);
+                            } else {
+                                tell_active_item(to);
+                            }
+                        },
+                        Qt::QueuedConnection);
+                    menu_.clear();
+                }
+                break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    static void tell_focus_in(QDialog* dialog) {
+        if (dialog == nullptr || !dialog->isActiveWindow()) return;
+        QWidget* focus = dialog->focusWidget();
+        if (focus == nullptr || !focus->hasFocus()) return;
+        QAccessibleEvent focused(focus, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
+    static void activate_first(QMenu* menu) {
+        if (menu == nullptr || !menu->isVisible() || menu->activeAction() != nullptr) return;
+        const QList<QAction*> actions = menu->actions();
+        const auto first = std::find_if(actions.begin(), actions.end(), [](const QAction* a) {
+            return a->isVisible() && a->isEnabled() && !a->isSeparator();
+        });
+        if (first != actions.end()) menu->setActiveAction(*first);
+    }
+    // The menu's item that is active, told focused again (Qt numbers a menu's items as its
+    // actions).
+    static void tell_active_item(QMenu* menu) {
+        if (menu == nullptr || !menu->isVisible() || menu->activeAction() == nullptr) return;
+        QAccessibleEvent focused(menu, QAccessible::Focus);
+        focused.setChild(int(menu->actions().indexOf(menu->activeAction())));
+        QAccessible::updateAccessibility(&focused);
+    }
+
+    // How long a menu opened from the keyboard waits for the window under it to have the
+    // focus back before its first item is made active all the same (on Wayland it never has).
+    static constexpr int kMenuWaitMs = 300;
+    bool from_keyboard_ = false;
+    QPointer<QMenu> menu_;  // opened from the keyboard, until the window under it has the focus
+    QTimer menu_wait_;
 };
 
 QAccessibleInterface* our_interface(const QString& class_name, QObject* object) {
@@ -682,6 +865,9 @@ void Accessibility::install() {
     QAccessible::removeFactory(our_interface);
     QAccessible::installFactory(our_interface);
     QAccessible::installUpdateHandler(tell);
+    if (QCoreApplication::instance()->findChild<QtWindowsTold*>(QString(), Qt::FindDirectChildrenOnly) ==
+        nullptr)
+        QCoreApplication::instance()->installEventFilter(new QtWindowsTold(QCoreApplication::instance()));
 }
 
 void name_control(QWidget* widget, const Window& table, const Control& row) {

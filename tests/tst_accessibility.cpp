@@ -4,7 +4,11 @@
 // Qt's accessibility interface; the numbers printed into Vedovez's discs are told too.
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -241,10 +245,14 @@ private slots:
         QTest::addColumn<const rt::Window*>("window");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");  // given to the box first, unless empty
-        QTest::newRow("help contact line") << &rotovane::kForm2 << "Text1" << "";
-        QTest::newRow("headloss velocity") << &headloss::kForm1 << "Text1" << "";
-        QTest::newRow("headloss result, two words") << &headloss::kForm1 << "Text4" << "250.00 mmSS";
-        QTest::newRow("fourops operand, a sentence") << &fourops::kForm1 << "Text1" << "Bir. İki";
+        QTest::newRow("help contact line") << &rotovane::kForm2 << "Text1"
+                                           << "";
+        QTest::newRow("headloss velocity") << &headloss::kForm1 << "Text1"
+                                           << "";
+        QTest::newRow("headloss result, two words") << &headloss::kForm1 << "Text4"
+                                                    << "250.00 mmSS";
+        QTest::newRow("fourops operand, a sentence") << &fourops::kForm1 << "Text1"
+                                                     << "Bir. İki";
     }
     void every_text_call_is_answered_quietly() {
         QFETCH(const rt::Window*, window);
@@ -315,9 +323,18 @@ private slots:
         };
         const qsizetype title = at(QStringLiteral("Vedovez Loto Programı")),
                         line = at(QStringLiteral("Çizim alanı: 12 7 48")),
-                        disc = at(QStringLiteral("1. sayı dairesi")), credit = at(QStringLiteral("Vedovez Loto ·"));
+                        disc = at(QStringLiteral("1. sayı dairesi")),
+                        credit = at(QStringLiteral("Vedovez Loto ·"));
         QVERIFY2(title >= 0 && line >= 0 && disc >= 0 && credit >= 0, qPrintable(names.join(u'|')));
         QVERIFY2(title < line && line < disc && disc < credit, qPrintable(names.join(u'|')));
+        // And it stands there for a reader that lays out lines by where objects stand (a flat
+        // review): below the title, above the discs.
+        const QRect title_at = window->child(int(title))->rect(), line_at = window->child(int(line))->rect(),
+                    disc_at = window->child(int(disc))->rect();
+        QVERIFY2(
+            line_at.top() >= title_at.bottom() && line_at.bottom() <= disc_at.top(),
+            qPrintable(
+                QStringLiteral("%1 %2 %3").arg(title_at.bottom()).arg(line_at.top()).arg(disc_at.top())));
         form.cls();
         draw_12_7_48_1_30_25(form);  // drawn again, read in the same place
         names.clear();
@@ -403,14 +420,87 @@ private slots:
         QCOMPARE(rt::text_of(form, "Text4"), dimmed ? QString() : QStringLiteral("250.00"));
     }
 
-    // A window whose caption does not say what it is for is described by its purpose; the
-    // caption stays.
+    // A window whose caption does not say what it is for is named by its caption, then its
+    // purpose, which a screen reader says as the window opens; the caption on the screen stays.
+    void a_window_tells_what_it_is_for_data() {
+        QTest::addColumn<const rt::Window*>("window");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("rotovane") << &rotovane::kForm1
+                                  << "Form1: Döner pistonlu kompresörün çalışma animasyonu";
+        QTest::newRow("headloss") << &headloss::kForm1
+                                  << "headloss Hesabı: Yerel basınç düşümü hesabı: su hızı ve toplam kısi "
+                                     "girilir, Hesapla sonucu mmSS olarak verir";
+        QTest::newRow("the help window, by its caption") << &rotovane::kForm2 << "Yardım";
+    }
     void a_window_tells_what_it_is_for() {
-        rt::Form& form = rt::start(rotovane::kForm1);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::widget_of(form));
-        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Form1"));
-        QCOMPARE(face->text(QAccessible::Description),
-                 QStringLiteral("Döner pistonlu kompresörün çalışma animasyonu"));
+        QFETCH(const rt::Window*, window);
+        QFETCH(QString, name);
+        QWidget* widget = rt::widget_of(rt::form(*window));
+        QCOMPARE(accessible_text(widget, QAccessible::Name), name);
+        QCOMPARE(widget->windowTitle(), QString::fromUtf8(window->caption));
+        // Said once: the description holds no purpose.
+        if (name.contains(u':'))
+            QVERIFY(
+                !accessible_text(widget, QAccessible::Description).contains(name.section(u':', 1).trimmed()));
+    }
+
+    // An option button tells its place among its window's four where Qt can pass it on.
+    void an_option_tells_its_place() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        rt::Form& form = rt::start(fourops::kForm1);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rt::control_of(form, "Option2"));
+        QAccessibleAttributesInterface* attributes = face->attributesInterface();
+        QVERIFY(attributes != nullptr);
+        const auto place =
+            attributes->attributeValue(QAccessible::Attribute::Custom).value<QHash<QString, QString>>();
+        QCOMPARE(place.value(QStringLiteral("posinset")), QStringLiteral("2"));
+        QCOMPARE(place.value(QStringLiteral("setsize")), QStringLiteral("4"));
+#else
+        QSKIP("Qt before 6.8 passes no attributes of an interface on to a screen reader");
+#endif
+    }
+
+    // A box's context menu opened from the keyboard has its first enabled item active, and so
+    // told focused; opened by the mouse it has none, as Qt opens it. Shift+F10 opens it as the
+    // Menu key does.
+    void a_keyboard_context_menu_opens_on_its_first_item_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("active");
+        QTest::newRow("the Menu key") << "keyboard"
+                                      << "Kes";
+        QTest::newRow("Shift+F10") << "shift+f10"
+                                   << "Kes";
+        QTest::newRow("the mouse") << "mouse"
+                                   << "";
+    }
+    void a_keyboard_context_menu_opens_on_its_first_item() {
+        QFETCH(QString, how);
+        QFETCH(QString, active);
+        rt::Form& form = rt::start(headloss::kForm1);
+        QWidget* box = rt::control_of(form, "Text1");
+        box->setFocus();
+        static_cast<QLineEdit*>(box)->selectAll();
+        QString seen = QStringLiteral("<no menu>");
+        // The menu is read, and closed, once it has had time to choose its item.
+        QTimer::singleShot(700, box, [&seen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            seen = menu->activeAction() == nullptr ? QString()
+                                                   : menu->activeAction()->text().section(u'\t', 0, 0);
+            seen.remove(u'&');
+            menu->close();
+        });
+        if (how == QLatin1String("shift+f10")) {
+            QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            const QPoint at = box->rect().center();
+            QContextMenuEvent event(
+                how == QLatin1String("keyboard") ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse, at,
+                box->mapToGlobal(at));
+            QApplication::sendEvent(box, &event);
+        }
+        QTRY_VERIFY(seen != QStringLiteral("<no menu>"));
+        QCOMPARE(seen, active);
     }
 
     // A window whose table says its handlers animate tells the animation's start at the first

@@ -10,8 +10,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +20,7 @@
 #include <QTest>
 #include <QTime>
 #include <algorithm>
+#include <csignal>
 #include <memory>
 
 #include "tests/test_support.h"
@@ -280,8 +279,9 @@ public:
         static const QRegularExpression line(
             QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\d* - SPEECH OUTPUT: '(.*)$"));
         // What follows the text is the voice, "'{...}" or "' {...}" (Orca 51 nests a family's
-        // "{...}" in it); a text of several lines goes on until there.
-        static const QRegularExpression voice(QStringLiteral("' ?\\{.*\\}\\s*$"));
+        // "{...}" in it), or a list of voices, "'[{...}]" (flat review); a text of several lines goes on
+        // until there.
+        static const QRegularExpression voice(QStringLiteral("' ?\\[?\\{.*\\}\\]?\\s*$"));
         const QList<QByteArray> lines = file.readAll().split('\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QRegularExpressionMatch m = line.match(QString::fromUtf8(lines[i]));
@@ -369,7 +369,8 @@ private slots:
         // its name, its unit, each once.
         QTest::newRow("headloss: flat review of the empty result")
             << "headloss"
-            << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "KP_Up"}
+            << "headloss Hesabı"
+            << QStringList{"Tab", "Tab", "Tab", "Tab", "KP_Up"}
             // Orca 51 reads the box's name and unit there, and not the label.
             << QStringList{"^(Yerel basınç düşümü \\( Z \\) ?:? .*|Sonuç: yerel basınç düşümü )mmSS"}
             << QStringList{"^Yerel basınç düşümü [^.]*mmSS[^.]*mmSS", "\\(mmSS\\)"};
@@ -383,6 +384,14 @@ private slots:
             << "SAYISAL LOTO" << QStringList{"Return"}
             << QStringList{"^bildirim Çekilen sayılar: (\\d+ ){5}\\d+\\. Sıralı: (\\d+ ){5}\\d+\\.?$"}
             << QStringList{"sayı dairesi"};
+        // Flat review over the help window, line by line and word by word (keypad 7, 6, 9, 5
+        // with NumLock off): the multi-line box is asked at offsets past its text.
+        QTest::newRow("rotovane: flat review of the help window")
+            << "rotovane"
+            << "Form1"
+            << QStringList{"Tab",     "Tab",     "Return",   "KP_Home",  "KP_Right", "KP_Prior", "KP_Begin",
+                           "KP_Home", "KP_Home", "KP_Prior", "KP_Prior", "KP_Right", "KP_Right"}
+            << QStringList{"^Yardım", "."} << QStringList{};
         QTest::newRow("rotovane: the help window")
             << "rotovane"
             << "Form1" << QStringList{"Tab", "Tab", "Return"}
@@ -425,6 +434,10 @@ private slots:
             QCOMPARE(count_heard(said, QStringLiteral("^1\\.0 ")), 1);
             QCOMPARE(count_heard(said, QStringLiteral("^5 ")), 1);
         }
+        if (QTest::currentDataTag() == QLatin1String("fourops: division by zero")) {
+            // The alert's button once: told again once the alert is active, it is not heard twice.
+            QCOMPARE(count_heard(said, QStringLiteral("^Tamam")), 1);
+        }
         if (QTest::currentDataTag() == QLatin1String("Vedovez: the draw")) {
             QCOMPARE(count_heard(said, QStringLiteral("^bildirim Çekilen")), 1);
             const Heard draw = find_heard(said, QRegularExpression(heard.first()));
@@ -453,53 +466,180 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
 
-    // A window whose caption does not say what it is for is told with its purpose as it opens.
+    // A window whose caption does not say what it is for is told with its purpose as it opens,
+    // once, its caption first: Orca 48 reads a frame's name and role as it opens and no
+    // description, Orca 43 the description too.
     void a_window_is_told_with_its_purpose_data() {
         QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("purpose");
         QTest::newRow("rotovane") << "rotovane"
-                                  << "^Döner pistonlu kompresörün çalışma animasyonu";
+                                  << "Form1"
+                                  << "Döner pistonlu kompresörün çalışma animasyonu";
         QTest::newRow("fourops") << "fourops"
-                                 << "^Dört işlem: iki sayı ve bir işlem seçilir";
+                                 << "Form1"
+                                 << "Dört işlem: iki sayı ve bir işlem seçilir";
+        QTest::newRow("headloss") << "headloss"
+                                  << "headloss Hesabı"
+                                  << "Yerel basınç düşümü hesabı: su hızı ve toplam kısi girilir";
     }
     void a_window_is_told_with_its_purpose() {
         QFETCH(QString, program);
+        QFETCH(QString, caption);
         QFETCH(QString, purpose);
         Desktop desktop;
         if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
         const qsizetype from = desktop.speech().size();
-        QVERIFY2(desktop.start_program(program, QStringLiteral("Form1")), "Orca did not tell the window");
+        QVERIFY2(desktop.start_program(program, caption), "Orca did not tell the window");
         desktop.wait_for_speech(QRegularExpression(purpose), 3000, from);
+        QTest::qWait(500);
         const QList<Utterance> said = desktop.speech().mid(from);
         qInfo("Orca said: %s", qPrintable(joined(said)));
-        const Heard caption = find_heard(said, QRegularExpression(QStringLiteral("^Form1")));
-        QVERIFY2(caption, qPrintable(joined(said)));
-        // Orca 48 says a frame's name and role as it opens, and no description (seen with 48.1).
-        if (orca_version().first >= 48)
-            QEXPECT_FAIL("", "Orca 48 tells no description of a window as it opens", Continue);
-        QVERIFY2(find_heard(said, QRegularExpression(purpose), caption.last + 1), qPrintable(joined(said)));
+        const Heard told = find_heard(said, QRegularExpression(u'^' + QRegularExpression::escape(caption) +
+                                                               QStringLiteral(".*") + purpose));
+        QVERIFY2(told, qPrintable(joined(said)));
+        QVERIFY2(count_heard(said, purpose) == 1, qPrintable(joined(said)));
     }
 
-    // An option button is told as one of a group of four. Qt's accessibility bridge (6.4 to
-    // 6.8) passes on no member-of relation, whence Orca takes the place in the group.
+    // An option button is told as one of a group of four, by "where am I" and by its detailed
+    // form (KP_Enter twice). Qt 6.8's bridge passes on the place as the object's attributes
+    // (Orca 48 and 51 also count the radio buttons beside it, and said the same without them);
+    // no Qt passes on a member-of relation, whence Orca 43 takes it.
+    void an_option_is_one_of_four_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("where am I") << QStringList{"KP_Enter"};
+        QTest::newRow("detailed where am I") << QStringList{"KP_Enter", "KP_Enter"};
+    }
     void an_option_is_one_of_four() {
+        QFETCH(QStringList, keys);
         Desktop desktop;
         if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
         QVERIFY2(desktop.start_program(QStringLiteral("fourops"), QStringLiteral("Form1")),
                  "Orca did not tell the window");
+        desktop.press({"Tab", "Tab"});
         const qsizetype from = desktop.speech().size();
-        desktop.press({"Tab", "Tab", "KP_Enter"});
+        desktop.run(QStringLiteral("xdotool"), QStringList{"key", "--delay", "150"} + keys);
         const bool told = desktop.wait_for_speech(
             QRegularExpression(QStringLiteral("^Çıkarma \\(-\\)( seçili değil)? radyo")), 5000, from);
         QVERIFY2(told, qPrintable(joined(desktop.speech().mid(from))));
+        QTest::qWait(1500);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        qInfo("Orca said: %s", qPrintable(joined(said)));
+        QVERIFY2(count_heard(said, QStringLiteral("[013] / 4")) == 0, qPrintable(joined(said)));
+        // Orca 43 takes the place from a member-of relation only, and Qt 6.4 gives no attributes.
+        // Orca 51 tells it in the detailed form only (seen with 51.1).
+        const bool basic_only = keys.size() == 1;
+        if (orca_version().first < 48)
+            QEXPECT_FAIL("", "Qt's accessibility bridge has no member-of relation to give", Continue);
+        if (orca_version().first >= 51 && basic_only)
+            QEXPECT_FAIL("", "Orca 51's basic where am I tells no place in a group", Continue);
+        // Each press that tells a place tells this one: the detailed form follows the basic one.
+        const qsizetype told_places = orca_version().first >= 51 && !basic_only ? 1 : keys.size();
+        QVERIFY2(count_heard(said, QStringLiteral("2 / 4")) == told_places, qPrintable(joined(said)));
+    }
+
+    // A text box's context menu, opened from the keyboard (the Menu key, Shift+F10), is told as
+    // it opens with the item that has the focus, as the desktop's other toolkits tell theirs:
+    // "Kes" (the whole text is selected, by Tab or Ctrl+A).
+    void a_context_menu_is_told_as_it_opens_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("headloss, the Menu key") << "headloss"
+                                                << "headloss Hesabı" << QStringList{"Tab", "Tab", "Menu"};
+        // F10 by its key code (evdev's): unstable's xdotool, given the keysym, sent it as Alt.
+        QTest::newRow("fourops, Shift+F10") << "fourops"
+                                            << "Form1" << QStringList{"ctrl+a", "shift+76"};
+    }
+    void a_context_menu_is_told_as_it_opens() {
+        QFETCH(QString, program);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, keys);
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(program, caption), "Orca did not tell the window");
+        desktop.press(keys.mid(0, keys.size() - 1));
+        const qsizetype from = desktop.speech().size();
+        desktop.press({keys.last()});
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("Kes")), 4000, from);
         QTest::qWait(500);
         const QList<Utterance> said = desktop.speech().mid(from);
         qInfo("Orca said: %s", qPrintable(joined(said)));
-        // Orca 43 takes the place from a member-of relation only; Orca 48 finds it without;
-        // Orca 51 again says no place.
-        if (orca_version().first < 48 || orca_version().first >= 51)
-            QEXPECT_FAIL("", "Qt's accessibility bridge has no member-of relation to give", Continue);
-        QVERIFY2(count_heard(said, QStringLiteral("2 / 4")) == 1, qPrintable(joined(said)));
+        // The item, and not the window under the menu after it (read again as it has the focus
+        // back, it would leave the reader there). No "menü" before it: Qt's application does not
+        // list its popup menus among its children, and Orca tells no ancestor it cannot place
+        // (seen with Orca 43 and 48).
+        const Heard item = find_heard(said, QRegularExpression(QStringLiteral("^Kes")));
+        QVERIFY2(item, qPrintable(joined(said)));
+        QVERIFY2(count_heard(said.mid(item.last + 1), u'^' + QRegularExpression::escape(caption)) == 0,
+                 qPrintable(joined(said)));
+        // Down goes on from there, to the next item.
+        const qsizetype before_down = desktop.speech().size();
+        desktop.press({"Down", "Escape"});
+        QTest::qWait(500);
+        const QList<Utterance> down = desktop.speech().mid(before_down);
+        qInfo("After Down, Orca said: %s", qPrintable(joined(down)));
+        QVERIFY2(find_heard(down, QRegularExpression(QStringLiteral("^Kopyala"))), qPrintable(joined(down)));
+        const QString errors = desktop.program_errors();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
+
+    // Every start of the animation is told with its end, also when a press held during one run
+    // starts the next as soon as it ends: started, ended, started, ended.
+    void every_start_is_told_with_its_end() {
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(QStringLiteral("rotovane"), QStringLiteral("Form1")),
+                 "Orca did not tell the window");
+        const qsizetype from = desktop.speech().size();
+        desktop.press({"Return"});
+        QTest::qWait(3000);
+        desktop.press({"Return"});  // held until the first run ends
+        const QRegularExpression ended(QStringLiteral("Animasyon bitti"));
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < 80000 && count_heard(desktop.speech().mid(from), ended.pattern()) < 2)
+            QTest::qWait(500);
+        QTest::qWait(1000);
+        const QList<Utterance> said = desktop.speech().mid(from);
+        qInfo("Orca said: %s", qPrintable(joined(said)));
+        QStringList told;
+        for (const Utterance& u : said)
+            if (u.text.contains(QStringLiteral("Animasyon başladı")) ||
+                u.text.contains(QStringLiteral("Animasyon bitti")))
+                told << (u.text.contains(QStringLiteral("başladı")) ? QStringLiteral("başladı")
+                                                                    : QStringLiteral("bitti"));
+        QCOMPARE(told, (QStringList{"başladı", "bitti", "başladı", "bitti"}));
+    }
+
+    // Flat review reads Vedovez top to bottom as the window shows it: the title, then the line
+    // the draw printed below it. Up to the top line (keypad 7, NumLock off), then down (keypad 9).
+    void vedovez_is_read_top_to_bottom() {
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(QStringLiteral("Vedovez"), QStringLiteral("SAYISAL LOTO")),
+                 "Orca did not tell the window");
+        desktop.press({"Return"});
+        desktop.wait_for_speech(QRegularExpression(QStringLiteral("^bildirim Çekilen")), 10000);
+        desktop.press({"KP_Up", "KP_Home", "KP_Home", "KP_Home", "KP_Home", "KP_Home", "KP_Home"});
+        const qsizetype from = desktop.speech().size();
+        desktop.press({"KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior"});
+        QTest::qWait(1000);
+        // From the top line, where the keypad 7s ended, down.
+        const QList<Utterance> said = desktop.speech().mid(from - 1);
+        qInfo("Orca said, from the top down: %s", qPrintable(joined(said)));
+        const Heard title = find_heard(said, QRegularExpression(QStringLiteral("^Vedovez Loto Programı")));
+        const Heard area =
+            find_heard(said, QRegularExpression(QStringLiteral("Çizim alanı: (\\d+ ){5}\\d+")));
+        // FIXME: Orca 51 moves between the discs and the line of numbers and never reaches the
+        // title (seen with 51.1).
+        if (orca_version().first >= 51)
+            QEXPECT_FAIL("", "Orca 51's flat review does not reach Vedovez's title line", Abort);
+        QVERIFY2(title && area, qPrintable(joined(said)));
+        QVERIFY2(title.last < area.first || (title.first == area.first && title.text.indexOf(u"Çizim") > 0),
+                 qPrintable(joined(said)));
+        const QString errors = desktop.program_errors();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
 
     // The keypad's decimal key types the decimal point whatever the layout sends from it: the
