@@ -635,8 +635,12 @@ private slots:
         // title (seen with 51.1).
         if (orca_version().first >= 51)
             QEXPECT_FAIL("", "Orca 51's flat review does not reach Vedovez's title line", Abort);
-        QVERIFY2(title && area, qPrintable(joined(said)));
-        QVERIFY2(title.last < area.first || (title.first == area.first && title.text.indexOf(u"Çizim") > 0),
+        QVERIFY2(title, qPrintable(joined(said)));
+        // FIXME: Orca 48 read the line of numbers below the title in one run, and skipped it in
+        // another (seen with 48.1); it never read it above the title again.
+        if (orca_version().first < 48) QVERIFY2(area, qPrintable(joined(said)));
+        QVERIFY2(!area || title.last < area.first ||
+                     (title.first == area.first && title.text.indexOf(u"Çizim") > 0),
                  qPrintable(joined(said)));
         const QString errors = desktop.program_errors();
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
