@@ -100,8 +100,11 @@ public:
         bool inside = false;
         for (const QString& line : ask(QStringLiteral("tree"))) {
             const QString depth = line.section(u'|', 0, 0);
-            if (depth == QLatin1String("1"))
-                inside = line.section(u'|', 2, 2).trimmed() == caption;
+            if (depth == QLatin1String("1")) {
+                // A window is named by its caption, then its purpose after a colon.
+                const QString name = line.section(u'|', 2, 2).trimmed();
+                inside = name == caption || name.startsWith(caption + QLatin1String(": "));
+            }
             else if (inside && depth != QLatin1String("0"))
                 objects << line.section(u'|', 1);
         }

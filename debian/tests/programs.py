@@ -62,12 +62,15 @@ def walk(obj):
 
 
 def find(root, role, name):
-    """The first object of that role named so; a name ending in "…" is a beginning."""
+    """The first object of that role named so; a name ending in "…" is a beginning. A window
+    is named by its caption, then its purpose after a colon."""
     for obj in walk(root):
         if obj.getRole() != role:
             continue
         shown = obj.name.strip()
         if shown == name or (name.endswith("…") and shown.startswith(name[:-1])):
+            return obj
+        if role == pyatspi.ROLE_FRAME and shown.startswith(name + ": "):
             return obj
     return None
 
