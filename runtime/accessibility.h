@@ -64,7 +64,8 @@ public:
 
     // The news of one handler, told in its window once it has returned. In a window whose table
     // says its handlers animate, the first wait starts an animation, told then; its end is told
-    // with the rest of the news.
+    // with the rest of the news. These, to forget_printed, are with the notifications, in
+    // reader_news.cpp.
     void begin_news(QWidget* window, bool animated);
     // The telling of the news, to run once the input held during the handler has been delivered:
     // a key that reaches the program then (a focus moved) does not cut it short.
