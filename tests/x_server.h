@@ -26,8 +26,8 @@ struct XServerOptions {
 // The display (":N") of a server started on that process, or empty when none took
 // connections within 10 s.
 inline QString start_x_server(QProcess& server, const XServerOptions& options = {}) {
-    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"),     QStringLiteral("-screen"),
-                          QStringLiteral("0"),          options.screen,          QStringLiteral("-nolisten"),
+    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"),          options.screen,      QStringLiteral("-nolisten"),
                           QStringLiteral("tcp")};
     if (!options.resets) arguments << QStringLiteral("-noreset");
     if (!options.screen_folder.isEmpty()) arguments << QStringLiteral("-fbdir") << options.screen_folder;

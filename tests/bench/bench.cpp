@@ -670,7 +670,8 @@ void animation_figures(const std::string& folder) {
             std::vector<double> v[kKinds];
             for (std::size_t k = 0; k < runs[kOwn].size(); ++k) {
                 bool ok = true;
-                for (int which = 0; which < kKinds; ++which) ok = ok && k < runs[which].size() && runs[which][k].ok;
+                for (int which = 0; which < kKinds; ++which)
+                    ok = ok && k < runs[which].size() && runs[which][k].ok;
                 if (!ok) continue;
                 for (int which = 0; which < kKinds; ++which) v[which].push_back(value(runs[which][k]));
             }
@@ -680,7 +681,8 @@ void animation_figures(const std::string& folder) {
             };
             std::printf("            %-7s %-31s %-21s %-21s %-21s %-21s %s\n", platform_name, what,
                         spread(v[kOwn], format).c_str(), spread(v[kWhole], format).c_str(),
-                        spread(v[kChanged], format).c_str(), beside(kWhole).c_str(), beside(kChanged).c_str());
+                        spread(v[kChanged], format).c_str(), beside(kWhole).c_str(),
+                        beside(kChanged).c_str());
         };
         row(
             platform.name, "CPU, user + system (ms)", [](const Animated& r) { return r.used.cpu_ms; },
