@@ -61,7 +61,9 @@ QImage& Surface::canvas() {
         qreal ratio = devicePixelRatioF();
         for (const QScreen* screen : QGuiApplication::screens())
             ratio = qMax(ratio, screen->devicePixelRatio());
-        image_ = below(ratio);
+        // Opaque, as the window below is: in a format without alpha each picture reaches the
+        // screen as a plain copy, where an image with alpha is blended pixel by pixel.
+        image_ = below(ratio).convertToFormat(QImage::Format_RGB32);
         // From now on nothing below needs painting: the image shows it.
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -209,7 +211,7 @@ void Surface::flush() {
 
 // The drawing alone in a part of the image, transparent where the image shows what lies below.
 QImage Surface::drawing_only(const QRect& device) const {
-    QImage drawing = image_.copy(device);
+    QImage drawing = image_.copy(device).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage under = below(image_.devicePixelRatio()).copy(device);
     for (int y = 0; y < drawing.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(drawing.scanLine(y));
