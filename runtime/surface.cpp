@@ -61,7 +61,10 @@ QImage& Surface::canvas() {
         qreal ratio = devicePixelRatioF();
         for (const QScreen* screen : QGuiApplication::screens())
             ratio = qMax(ratio, screen->devicePixelRatio());
-        image_ = below(ratio);
+        // Opaque, as the window below is: in a format without alpha each picture reaches the
+        // screen as a plain copy, where an image with alpha is blended pixel by pixel. Made so
+        // from the start: converting an image this size starts Qt's thread pool.
+        image_ = below(ratio, QImage::Format_RGB32);
         // From now on nothing below needs painting: the image shows it.
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -82,8 +85,8 @@ QList<QWidget*> Surface::widgets_below(const QRect& logical) const {
 }
 
 // What lies below the drawing, over the whole area, at a scale.
-QImage Surface::below(qreal ratio) const {
-    QImage image = device_image(size(), ratio, QImage::Format_ARGB32_Premultiplied);
+QImage Surface::below(qreal ratio, QImage::Format format) const {
+    QImage image = device_image(size(), ratio, format);
     const QWidget* window = parentWidget();
     QPainter(&image).fillRect(rect(), window->palette().brush(window->backgroundRole()));
     // Each rendered by a painter of its own: through one painter, Qt 6.4 misplaced the controls
@@ -209,13 +212,14 @@ void Surface::flush() {
 
 // The drawing alone in a part of the image, transparent where the image shows what lies below.
 QImage Surface::drawing_only(const QRect& device) const {
-    QImage drawing = image_.copy(device);
+    QImage drawing(device.size(), QImage::Format_ARGB32_Premultiplied);
+    drawing.setDevicePixelRatio(image_.devicePixelRatio());
     const QImage under = below(image_.devicePixelRatio()).copy(device);
     for (int y = 0; y < drawing.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(drawing.scanLine(y));
+        const auto* is = reinterpret_cast<const QRgb*>(image_.constScanLine(device.y() + y)) + device.x();
         const auto* was = reinterpret_cast<const QRgb*>(under.constScanLine(y));
-        for (int x = 0; x < drawing.width(); ++x)
-            if (line[x] == was[x]) line[x] = 0;
+        for (int x = 0; x < drawing.width(); ++x) line[x] = is[x] == was[x] ? 0 : is[x];
     }
     return drawing;
 }

@@ -63,7 +63,7 @@ private:
     QImage& canvas();  // the image, made at the first drawing
     void keep_up_with_screen();
     QList<QWidget*> widgets_below(const QRect& logical) const;
-    QImage below(qreal ratio) const;
+    QImage below(qreal ratio, QImage::Format format = QImage::Format_ARGB32_Premultiplied) const;
     void compose_below(const QImage& shown, const QImage& before);
     QImage drawing_only(const QRect& device) const;
 

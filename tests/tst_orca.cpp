@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "tests/test_support.h"
+#include "tests/x_server.h"
 
 namespace {
 
@@ -124,14 +125,13 @@ public:
     // Empty when the desktop runs, with Orca unless told otherwise; else why not.
     QString start(const QString& layout, bool with_orca = true) {
         if (!home_.isValid()) return QStringLiteral("no temporary folder");
-        server_.start(QStringLiteral("Xvfb"),
-                      {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
-        if (!server_.waitForReadyRead(10000)) return QStringLiteral("Xvfb did not start");
+        const QString display = test::start_x_server(server_, {.screen = QStringLiteral("1024x768x24")});
+        if (display.isEmpty()) return QStringLiteral("Xvfb did not start");
         env_ = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY",
                                  "LC_ALL", "LANGUAGE", "QT_ACCESSIBILITY", "NO_AT_BRIDGE"})
             env_.remove(QString::fromLatin1(name));
-        env_.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(server_.readLine()).trimmed());
+        env_.insert(QStringLiteral("DISPLAY"), display);
         env_.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         const QString home = home_.path();

@@ -27,6 +27,7 @@
 #include "number_draw/form1.h"
 #include "pressure_loss/form1.h"
 #include "tests/test_support.h"
+#include "tests/x_server.h"
 
 namespace {
 
@@ -245,19 +246,6 @@ void act(const QProcessEnvironment& env, const QString& window, const rt::Window
         }
         QTest::qWait(200);
     }
-}
-
-// An X server of its own, to be killed under the program: Xvfb on a display it picks itself.
-// Like Xorg it resets when its last client leaves, unless told not to.
-QString start_x_server(QProcess& server, bool resets = true) {
-    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                          QStringLiteral("-screen"),    QStringLiteral("0"),
-                          QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")};
-    if (!resets) arguments << QStringLiteral("-noreset");
-    server.start(QStringLiteral("Xvfb"), arguments);
-    if (!server.waitForReadyRead(10000)) return {};
-    return u':' + QString::fromLatin1(server.readLine()).trimmed();
 }
 
 // weston nested in the test X server, with its socket in the folder; the X window of its
@@ -804,12 +792,9 @@ private slots:
     void a_lost_display_ends_the_program() {
         QTemporaryDir screen;  // where the server keeps its screen, to be read
         QProcess server;
-        server.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                      QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-fbdir"),
-                      screen.path(), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(server.waitForReadyRead(10000));
-        const QString display = u':' + QString::fromLatin1(server.readLine()).trimmed();
+        const QString display = test::start_x_server(
+            server, {.screen = QStringLiteral("800x600x24"), .resets = true, .screen_folder = screen.path()});
+        QVERIFY2(!display.isEmpty(), "Xvfb did not start");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -856,7 +841,9 @@ private:
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
             env.remove(QStringLiteral("DISPLAY"));
         } else {
-            const QString display = start_x_server(server);
+            // Like a desktop's, it resets when its last client leaves.
+            const QString display =
+                test::start_x_server(server, {.screen = QStringLiteral("800x600x24"), .resets = true});
             QVERIFY2(!display.isEmpty(), "Xvfb did not start");
             env.insert(QStringLiteral("DISPLAY"), display);
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -1032,7 +1019,8 @@ private:
         QSKIP("the address sanitizer reserves more address space than any limit allows");
 #endif
         QProcess server;
-        const QString display = start_x_server(server, resetting);
+        const QString display =
+            test::start_x_server(server, {.screen = QStringLiteral("800x600x24"), .resets = resetting});
         QVERIFY2(!display.isEmpty(), "Xvfb did not start");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);

@@ -8,15 +8,17 @@
 //    window (an application object and an empty window of the same size: the toolkit's floor)
 //    and the same window written the plain Qt way (plain_<program>.cpp: the fair reference).
 //    Ratios are taken pair by pair. BENCH_RAW=1 prints every run's time as well;
-//  - rotovane's animation beside the same animation made the plain Qt way (plain_animation.cpp),
-//    both watched from outside on the X server and under a weston nested in it: CPU (user and
-//    system), wake-ups (context switches of all threads), threads, the growth of private memory
-//    and the pictures that reach the screen (XDamage), the order alternating pair by pair;
+//  - rotovane's animation beside the same animation in the same window (its three buttons
+//    included) made the plain Qt way (plain_animation.cpp) in two forms: repainting the whole
+//    window at each picture, and repainting only the rectangles it changed; all watched from
+//    outside on the X server and under a weston nested in it: CPU (user and system), wake-ups
+//    (context switches of all threads), threads, the growth of private memory and the pictures
+//    that reach the screen (XDamage), the order turning round from one set of runs to the next;
 //  - the close box during the animation: from the window manager's request to close the main
 //    window (WM_DELETE_WINDOW) 3 s into the animation to the program's end, beside the plain Qt
-//    animation.
-// BENCH_PAIRS sets the number of pairs of every part (15); BENCH_PARTS=wait,startup,animation,close
-// runs only the parts named.
+//    animation (the whole window repainted).
+// BENCH_PAIRS sets the number of passes, pairs or sets of every part (15);
+// BENCH_PARTS=wait,startup,animation,close runs only the parts named.
 // Usage: bench <folder of the programs>   (needs DISPLAY; ./bench sets it up)
 
 #include <dirent.h>
@@ -498,15 +500,18 @@ constexpr auto kQuiet = std::chrono::milliseconds(600);
 
 // Starts a program and waits until its window (or weston's output) stands still. The window
 // watched, or 0 when the program put nothing on the screen; pid 0 when it did not start.
-xcb_window_t start_settled(Watcher& watcher, const Platform& platform, const std::string& path, pid_t& pid) {
+xcb_window_t start_settled(Watcher& watcher, const Platform& platform, std::vector<std::string> command,
+                           pid_t& pid) {
     std::vector<std::string> environment = platform.environment;
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> argv;
+    for (std::string& arg : command) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid = 0;
     watcher.watch(platform.output);
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
         pid = 0;
         return 0;
     }
@@ -530,10 +535,10 @@ xcb_window_t start_settled(Watcher& watcher, const Platform& platform, const std
 
 // Starts a program, waits until its window stands still, presses Return, and watches the
 // animation until it stands still again.
-Animated animate_once(Watcher& watcher, const Platform& platform, const std::string& path) {
+Animated animate_once(Watcher& watcher, const Platform& platform, const std::vector<std::string>& command) {
     Animated result;
     pid_t pid = 0;
-    const xcb_window_t window = start_settled(watcher, platform, path, pid);
+    const xcb_window_t window = start_settled(watcher, platform, command, pid);
     if (pid == 0) return result;
     auto start = Clock::now();
     if (window != 0) {
@@ -638,34 +643,47 @@ void animation_figures(const std::string& folder) {
              environment_with(
                  {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", weston.socket}, {"DISPLAY", ""}}),
              weston.window});
-    const std::string programs[] = {folder + "/rotovane", folder + "/bench_plain_animation"};
+    // rotovane and its two references, in the columns' order.
+    enum { kOwn, kWhole, kChanged, kKinds };
+    const std::vector<std::string> programs[kKinds] = {{folder + "/rotovane"},
+                                                       {folder + "/bench_plain_animation", "whole"},
+                                                       {folder + "/bench_plain_animation", "changed"}};
+    const char* names[kKinds] = {"rotovane", "plain, whole window", "plain, changed rect"};
     std::printf(
-        "animation   rotovane beside the plain Qt animation, %d pairs on each platform (the order "
-        "alternating);\n            what the animation used, Return to standstill: median [interquartile "
-        "range]\n",
+        "animation   rotovane beside the same window animated the plain Qt way, repainting the whole window\n"
+        "            and only the changed rectangles; %d sets of runs on each platform (the order turning "
+        "round);\n            what the animation used, Return to standstill: median [interquartile range]; "
+        "beside: set by set\n",
         pairs);
-    std::printf("            %-7s %-34s %-22s %-22s %s\n", "", "", "rotovane", "plain Qt", "beside");
+    std::printf("            %-7s %-31s %-21s %-21s %-21s %-21s %s\n", "", "", names[kOwn], names[kWhole],
+                names[kChanged], "beside whole", "beside changed");
     for (const Platform& platform : platforms) {
-        std::vector<Animated> runs[2];
-        for (int pair = 0; pair < pairs; ++pair)
-            for (int i = 0; i < 2; ++i) {
-                const int which = (pair + i) % 2;
+        std::vector<Animated> runs[kKinds];
+        for (int set = 0; set < pairs; ++set)
+            for (int i = 0; i < kKinds; ++i) {
+                const int which = (set + i) % kKinds;
                 runs[which].push_back(animate_once(watcher, platform, programs[which]));
             }
-        // Each figure of both, and beside: the ratio pair by pair, or for counts and memory the
-        // difference; pairs with a failed run left out.
+        // Each figure of the three, and beside each reference: the ratio set by set, or for
+        // counts and memory the difference; sets with a failed run left out.
         auto row = [&](const char* platform_name, const char* what, auto value, const char* format,
                        bool difference = false) {
-            std::vector<double> a, b;
-            for (std::size_t k = 0; k < runs[0].size() && k < runs[1].size(); ++k)
-                if (runs[0][k].ok && runs[1][k].ok) {
-                    a.push_back(value(runs[0][k]));
-                    b.push_back(value(runs[1][k]));
-                }
-            const std::string beside =
-                difference ? spread(differences(a, b), "%+.0f") : spread(ratios(a, b), "%.2f");
-            std::printf("            %-7s %-34s %-22s %-22s %s\n", platform_name, what,
-                        spread(a, format).c_str(), spread(b, format).c_str(), beside.c_str());
+            std::vector<double> v[kKinds];
+            for (std::size_t k = 0; k < runs[kOwn].size(); ++k) {
+                bool ok = true;
+                for (int which = 0; which < kKinds; ++which)
+                    ok = ok && k < runs[which].size() && runs[which][k].ok;
+                if (!ok) continue;
+                for (int which = 0; which < kKinds; ++which) v[which].push_back(value(runs[which][k]));
+            }
+            auto beside = [&](int reference) {
+                return difference ? spread(differences(v[kOwn], v[reference]), "%+.0f")
+                                  : spread(ratios(v[kOwn], v[reference]), "%.2f");
+            };
+            std::printf("            %-7s %-31s %-21s %-21s %-21s %-21s %s\n", platform_name, what,
+                        spread(v[kOwn], format).c_str(), spread(v[kWhole], format).c_str(),
+                        spread(v[kChanged], format).c_str(), beside(kWhole).c_str(),
+                        beside(kChanged).c_str());
         };
         row(
             platform.name, "CPU, user + system (ms)", [](const Animated& r) { return r.used.cpu_ms; },
@@ -682,21 +700,21 @@ void animation_figures(const std::string& folder) {
             "", "pictures on the screen", [](const Animated& r) { return double(r.pictures); }, "%.0f", true);
         row(
             "", "first to last picture (s)", [](const Animated& r) { return r.seconds; }, "%.2f");
-        for (int which = 0; which < 2; ++which) {
+        for (int which = 0; which < kKinds; ++which) {
             int failed = 0;
             for (const Animated& run : runs[which]) failed += !run.ok;
             if (!runs[which].empty() && runs[which].back().ok)
-                std::printf("            %-7s %s threads: %s%s\n", "", which == 0 ? "rotovane" : "plain Qt",
+                std::printf("            %-7s %s threads: %s%s\n", "", names[which],
                             runs[which].back().used.names.c_str(),
                             failed ? (" (" + std::to_string(failed) + " runs failed)").c_str() : "");
         }
         if (std::getenv("BENCH_RAW"))
-            for (int which = 0; which < 2; ++which)
+            for (int which = 0; which < kKinds; ++which)
                 for (const Animated& run : runs[which])
                     std::printf(
                         "   %s %s: CPU %.0f ms, %.0f switches, %d threads, %+.0f KB, %d pictures, %.2f s\n",
-                        platform.name, which == 0 ? "rotovane" : "plain", run.used.cpu_ms, run.used.switches,
-                        run.used.threads, run.private_growth_kb, run.pictures, run.seconds);
+                        platform.name, names[which], run.used.cpu_ms, run.used.switches, run.used.threads,
+                        run.private_growth_kb, run.pictures, run.seconds);
     }
     if (weston.window == 0) std::printf("            weston did not start: no Wayland figures\n");
     if (weston.pid != 0) {
@@ -708,10 +726,10 @@ void animation_figures(const std::string& folder) {
 // Starts a program on the X server, presses Return, and 3 s into the animation closes its main
 // window as a window manager does; the time from the request to the program's end, in ms, or a
 // negative figure when it did not end within 10 s.
-double close_once(Watcher& watcher, const std::string& path) {
+double close_once(Watcher& watcher, const std::vector<std::string>& command) {
     const Platform x11{"X11", environment_with({{"QT_QPA_PLATFORM", "xcb"}})};
     pid_t pid = 0;
-    const xcb_window_t window = start_settled(watcher, x11, path, pid);
+    const xcb_window_t window = start_settled(watcher, x11, command, pid);
     if (pid == 0) return -1;
     double result = -1;
     if (window != 0) {
@@ -747,7 +765,7 @@ void close_figures(const std::string& folder) {
     const int n = pairs();
     std::vector<double> times[2];
     int failed[2] = {0, 0};
-    const std::string programs[] = {folder + "/rotovane", folder + "/bench_plain_animation"};
+    const std::vector<std::string> programs[] = {{folder + "/rotovane"}, {folder + "/bench_plain_animation"}};
     for (int pair = 0; pair < n; ++pair)
         for (int i = 0; i < 2; ++i) {
             const int which = (pair + i) % 2;
