@@ -67,7 +67,10 @@ public:
     // Tab never reaches.
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name) {
-            const QString caption = QAccessibleWidget::text(kind).trimmed();
+            QString caption = QAccessibleWidget::text(kind).trimmed();
+            // Qt 6.11 names a window not yet shown by nothing (seen with 6.11.2); 6.4 and 6.8
+            // by its caption.
+            if (caption.isEmpty()) caption = widget()->windowTitle().trimmed();
             const QString purpose = widget()->accessibleDescription();
             if (purpose.isEmpty()) return caption;
             return caption.isEmpty() ? purpose : caption + QStringLiteral(": ") + purpose;
