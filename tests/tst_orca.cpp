@@ -631,16 +631,18 @@ private slots:
         const Heard title = find_heard(said, QRegularExpression(QStringLiteral("^Vedovez Loto Programı")));
         const Heard area =
             find_heard(said, QRegularExpression(QStringLiteral("Çizim alanı: (\\d+ ){5}\\d+")));
-        // FIXME: Orca 51 moves between the discs and the line of numbers and never reaches the
-        // title (seen with 51.1).
-        if (orca_version().first >= 51)
-            QEXPECT_FAIL("", "Orca 51's flat review does not reach Vedovez's title line", Abort);
-        QVERIFY2(title, qPrintable(joined(said)));
-        // FIXME: Orca 43 and 48 read the line of numbers below the title in most runs and skip
-        // it in some, more often under load (seen with 43.1 and 48.1); neither read it above
-        // the title again. So the line is not required, only its place when it is read.
+        // FIXME: Orca 51 moves between the discs and the line of numbers and in some runs never
+        // reaches the title (seen with 51.1); where it does, the order is checked as for the others.
+        if (!title && orca_version().first >= 51)
+            qWarning("Orca 51's flat review did not reach Vedovez's title: %s", qPrintable(joined(said)));
+        else
+            QVERIFY2(title, qPrintable(joined(said)));
+        // FIXME: Orca 43 leaves the line of numbers out since Qt 6.4's bridge is given the
+        // reader's bus straight (seen with 43.1 and 6.4.2; without that way it reads it below the
+        // title), and Orca 48 in some runs (48.1); neither reads it above the title. So the line
+        // is not required, only its place when it is read.
         if (!area) qWarning("Orca skipped the line of numbers: %s", qPrintable(joined(said)));
-        QVERIFY2(!area || title.last < area.first ||
+        QVERIFY2(!area || !title || title.last < area.first ||
                      (title.first == area.first && title.text.indexOf(u"Çizim") > 0),
                  qPrintable(joined(said)));
         const QString errors = desktop.program_errors();
