@@ -271,8 +271,9 @@ public:
 };
 
 // A shape, or the drawing area: named by what is printed on it (its description) after its own
-// name. The drawing area, unnamed by itself, is there for a screen reader only while it holds
-// run-time text.
+// name. The drawing area is unnamed while empty, and a reader passes over it as over any unnamed
+// area. It stays visible for a reader all along: Qt's bridge tells no change of visibility, so
+// a reader that first met it hidden would keep it hidden, and leave its text out of a review.
 class PrintedOnAccessible : public QAccessibleWidget {
 public:
     PrintedOnAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -283,11 +284,6 @@ public:
         const QString printed = widget()->accessibleDescription();
         if (printed.isEmpty()) return role() == QAccessible::Canvas ? QString() : own;
         return own.isEmpty() ? printed : own + QStringLiteral(": ") + printed;
-    }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (role() == QAccessible::Canvas && widget()->accessibleDescription().isEmpty()) s.invisible = true;
-        return s;
     }
     // The drawing area stands, for a reader, where its first text line is printed: it covers
     // the whole window, and a flat review, which lays out lines by where objects stand, read

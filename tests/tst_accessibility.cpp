@@ -282,14 +282,15 @@ private slots:
     }
 
     // The discs are named by their numbers after a draw, the line by what it shows; Cls takes
-    // both back. The drawing area has no name, and is not shown to a reader, while empty.
+    // both back. The drawing area has no name while empty, and is visible all along: a reader
+    // learns no change of visibility from Qt's bridge.
     void the_draw_names_the_discs() {
         rt::Form& form = rt::start(vedovez::kForm1);
         QWidget* area = test::drawing_area(rt::widget_of(form));
         QVERIFY(area);
         QAccessibleInterface* area_face = QAccessible::queryAccessibleInterface(area);
         QCOMPARE(area_face->text(QAccessible::Name), QString());
-        QVERIFY(area_face->state().invisible);
+        QVERIFY(!area_face->state().invisible);
         draw_12_7_48_1_30_25(form);
         QCOMPARE(accessible_text(rt::control_of(form, "Shape1"), QAccessible::Name),
                  QStringLiteral("1. sayı dairesi: 1"));

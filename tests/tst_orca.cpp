@@ -637,11 +637,12 @@ private slots:
             qWarning("Orca 51's flat review did not reach Vedovez's title: %s", qPrintable(joined(said)));
         else
             QVERIFY2(title, qPrintable(joined(said)));
-        // FIXME: Orca 43 leaves the line of numbers out since Qt 6.4's bridge is given the
-        // reader's bus straight (seen with 43.1 and 6.4.2; without that way it reads it below the
-        // title), and Orca 48 in some runs (48.1); neither reads it above the title. So the line
-        // is not required, only its place when it is read.
-        if (!area) qWarning("Orca skipped the line of numbers: %s", qPrintable(joined(said)));
+        // The line is read, as a reader that met the empty drawing area before the draw still
+        // finds it after: an area hidden from the reader while empty stays hidden for it.
+        if (!area && orca_version().first >= 51)
+            qWarning("Orca 51 skipped the line of numbers: %s", qPrintable(joined(said)));
+        else
+            QVERIFY2(area, qPrintable(joined(said)));
         QVERIFY2(!area || !title || title.last < area.first ||
                      (title.first == area.first && title.text.indexOf(u"Çizim") > 0),
                  qPrintable(joined(said)));
