@@ -10,6 +10,7 @@
 #   probe         ms a component query of the first window's first child takes
 #   words         every enabled box, asked for the word and sentence at the end of its text
 #   act NAME      the first action of the object so named, done: ms until the answer came
+#   places        every radio button: name|posinset|setsize from its attributes (empty if none)
 #   quit
 import subprocess
 import sys
@@ -128,6 +129,13 @@ def command(source, condition):
             answer(["%d" % ((time.monotonic() - start) * 1000)])
         except GLib.Error as error:
             answer(["failed after %d ms: %s" % ((time.monotonic() - start) * 1000, error.message)])
+    elif words[0] == "places":
+        out = []
+        for _, obj in walk(app()):
+            if obj.getRole() == pyatspi.ROLE_RADIO_BUTTON:
+                attributes = dict(a.split(":", 1) for a in obj.getAttributes() if ":" in a)
+                out.append("%s|%s|%s" % (obj.name, attributes.get("posinset", ""), attributes.get("setsize", "")))
+        answer(out)
     elif words[0] == "words":
         out = []
         for _, obj in walk(app()):

@@ -224,28 +224,18 @@ public:
         return true;
     }
     // The probe does the object's first action: the ms until the answer, or why not.
-    QStringList probe_act(const QString& name) {
-        probe_.write((QStringLiteral("act ") + name + u'\n').toUtf8());
-        QStringList lines;
-        QElapsedTimer since;
-        since.start();
-        while (since.elapsed() < 60000) {
-            if (!probe_.canReadLine() && !probe_.waitForReadyRead(200)) continue;
-            while (probe_.canReadLine()) {
-                const QString line = QString::fromUtf8(probe_.readLine()).chopped(1);
-                if (line == QLatin1String(".")) return lines;
-                lines << line;
-            }
-        }
-        return lines << QStringLiteral("<no answer>");
-    }
+    QStringList probe_act(const QString& name) { return probe_ask(QStringLiteral("act ") + name, 60000); }
     // What the probe heard in the last seconds: text|name|inserted and the like.
     QStringList probe_events(double seconds) {
-        probe_.write(QStringLiteral("events %1\n").arg(seconds).toUtf8());
+        return probe_ask(QStringLiteral("events %1").arg(seconds), int(seconds * 1000) + 30000);
+    }
+    // The probe's answer to a command, its block of lines, within the time given.
+    QStringList probe_ask(const QString& command, int within_ms = 30000) {
+        probe_.write((command + u'\n').toUtf8());
         QStringList lines;
         QElapsedTimer since;
         since.start();
-        while (since.elapsed() < seconds * 1000 + 30000) {
+        while (since.elapsed() < within_ms) {
             if (!probe_.canReadLine() && !probe_.waitForReadyRead(200)) continue;
             while (probe_.canReadLine()) {
                 const QString line = QString::fromUtf8(probe_.readLine()).chopped(1);
@@ -536,6 +526,20 @@ private slots:
         // Each press that tells a place tells this one: the detailed form follows the basic one.
         const qsizetype told_places = orca_version().first >= 51 && !basic_only ? 1 : keys.size();
         QVERIFY2(count_heard(said, QStringLiteral("2 / 4")) == told_places, qPrintable(joined(said)));
+    }
+
+    // The place Orca reads of an option, as the bridge passes it on: each of fourops' four
+    // options is 1 to 4 of 4, in their order on the window. Orca 48 and 51 say the same when
+    // the attributes are missing (they count the radio buttons themselves), so this reads them
+    // as a reader's library receives them.
+    void an_option_passes_its_place_on() {
+        if (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
+            QSKIP("Qt 6.4's bridge passes no attributes of an object on");
+        Desktop desktop;
+        if (const QString why = desktop.start(QString(), false); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_probed(QStringLiteral("fourops")), "the program cannot be read over AT-SPI");
+        const QStringList places = desktop.probe_ask(QStringLiteral("places"));
+        QCOMPARE(places, (QStringList{"Toplama (+)|1|4", "Çıkarma (-)|2|4", "Çarpma (*)|3|4", "Bölme (/)|4|4"}));
     }
 
     // A text box's context menu, opened from the keyboard (the Menu key, Shift+F10), is told as
