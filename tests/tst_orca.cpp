@@ -571,8 +571,9 @@ private slots:
         qInfo("Orca said: %s", qPrintable(joined(said)));
         // The item, and not the window under the menu after it (read again as it has the focus
         // back, it would leave the reader there). No "menü" before it: Qt's application does not
-        // list its popup menus among its children, and Orca tells no ancestor it cannot place
-        // (seen with Orca 43 and 48).
+        // list its popup menus among its children, Orca tells no ancestor it cannot place (seen
+        // with Orca 43 and 48), and Orca 43 names a "menu" ancestor, not a "popup menu" one,
+        // the role Qt gives its menus.
         const Heard item = find_heard(said, QRegularExpression(QStringLiteral("^Kes")));
         QVERIFY2(item, qPrintable(joined(said)));
         QVERIFY2(count_heard(said.mid(item.last + 1), u'^' + QRegularExpression::escape(caption)) == 0,
