@@ -573,7 +573,7 @@ private slots:
         // back, it would leave the reader there). No "menü" before it: Qt's application does not
         // list its popup menus among its children, Orca tells no ancestor it cannot place (seen
         // with Orca 43 and 48), and Orca 43 names a "menu" ancestor, not a "popup menu" one,
-        // the role Qt gives its menus.
+        // the only role Qt's bridge gives a menu.
         const Heard item = find_heard(said, QRegularExpression(QStringLiteral("^Kes")));
         QVERIFY2(item, qPrintable(joined(said)));
         QVERIFY2(count_heard(said.mid(item.last + 1), u'^' + QRegularExpression::escape(caption)) == 0,
