@@ -456,6 +456,60 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
 
+    // Orca's reading commands over every window write nothing on the program's standard error:
+    // "where am I" and its detailed form, flat review by line, word and character, to the top
+    // and the bottom, and "say all", at the window's first control and at the next two (Tab).
+    // Qt's own interfaces warned of offsets past a text that a reader asks for.
+    void orca_commands_over_every_window_write_nothing_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("keys");  // to the window, from the program's start
+        QTest::addColumn<QString>("reached");   // what Orca says there, a pattern
+        QTest::newRow("rotovane") << "rotovane"
+                                  << "Form1" << QStringList{} << "";
+        QTest::newRow("rotovane's help window") << "rotovane"
+                                                << "Form1" << QStringList{"Tab", "Tab", "Return"} << "^Yardım";
+        QTest::newRow("headloss, with its result") << "headloss"
+                                                   << "headloss Hesabı" << QStringList{"Return"} << "250\\.00";
+        QTest::newRow("Vedovez, after a draw") << "Vedovez"
+                                               << "SAYISAL LOTO" << QStringList{"Return"} << "^bildirim Çekilen";
+        QTest::newRow("fourops") << "fourops"
+                                 << "Form1" << QStringList{} << "";
+        QTest::newRow("fourops' error box")
+            << "fourops"
+            << "Form1"
+            << QStringList{"ctrl+a", "1", "Tab", "Tab", "Tab", "Tab", "space", "Tab", "ctrl+a", "0", "Tab", "Tab", "Return"}
+            << "Tamam";
+    }
+    void orca_commands_over_every_window_write_nothing() {
+        QFETCH(QString, program);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, reached);
+        Desktop desktop;
+        if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY2(desktop.start_program(program, caption), "Orca did not tell the window");
+        const qsizetype from = desktop.speech().size();
+        desktop.press(keys);
+        if (!reached.isEmpty())
+            QVERIFY2(desktop.wait_for_speech(QRegularExpression(reached), 8000, from),
+                     qPrintable(joined(desktop.speech().mid(from))));
+        // The keypad with NumLock off, Orca's desktop layout: 7 8 9 lines, 4 5 6 words, 1 2 3
+        // characters, Insert with 7 and 9 the top and bottom line, + say all.
+        const QStringList commands = {"KP_Enter",         "KP_Enter",         "KP_Home",  "KP_Home", "KP_Up",
+                                      "KP_Prior",         "KP_Prior",         "KP_Left",  "KP_Begin", "KP_Right",
+                                      "KP_Right",         "KP_End",           "KP_Down",  "KP_Next",  "KP_Next",
+                                      "Insert+KP_Home",   "Insert+KP_Prior",  "KP_Add"};
+        for (int place = 0; place < 3; ++place) {
+            desktop.run(QStringLiteral("xdotool"), QStringList{"key", "--delay", "200"} + commands);
+            QTest::qWait(1000);
+            if (place < 2) desktop.press({"Tab"});
+        }
+        const QString errors = desktop.program_errors();
+        qInfo("Orca said: %s", qPrintable(joined(desktop.speech().mid(from))));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
+
     // A window whose caption does not say what it is for is told with its purpose as it opens,
     // once, its caption first: Orca 48 reads a frame's name and role as it opens and no
     // description, Orca 43 the description too.
