@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -64,7 +66,10 @@ QString accessible_name(const Window& table, const Control& c) {
 // - a context menu opened from the keyboard (the Menu key, Shift+F10) opens with its first
 //   enabled item active: Qt's opens with none, and with no item focused a screen reader hears
 //   nothing until an arrow key moves to one. Down then goes on to the next item. A menu opened
-//   by the mouse is left as Qt opens it.
+//   by the mouse is left as Qt opens it;
+// - the control under a menu is told focused again as the menu closes (Escape, or an item
+//   chosen): Qt gives it its focus back without telling, and a reader that was in the menu
+//   then reads the window at most.
 // On X11 the window under a menu has the keyboard focus back once the menu has taken it (Qt
 // holds the keyboard for the menu), and Qt tells that window active again: a reader then
 // takes the window for the focus and reads it. The item is made active after that, or, should
@@ -113,6 +118,13 @@ protected:
                 }
                 break;
             case QEvent::FocusIn:
+                if (auto* control = qobject_cast<QWidget*>(watched);
+                    control != nullptr &&
+                    static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason &&
+                    QApplication::activePopupWidget() == nullptr)
+                    QMetaObject::invokeMethod(
+                        control, [to = QPointer<QWidget>(control)] { tell_focused(to); },
+                        Qt::QueuedConnection);
                 // A window's focus, not a widget's: the window under the menu has it back.
                 if (!menu_.isNull() && watched->isWindowType() && watched != menu_->windowHandle()) {
                     QMetaObject::invokeMethod(
@@ -137,9 +149,11 @@ protected:
 private:
     static void tell_focus_in(QDialog* dialog) {
         if (dialog == nullptr || !dialog->isActiveWindow()) return;
-        QWidget* focus = dialog->focusWidget();
-        if (focus == nullptr || !focus->hasFocus()) return;
-        QAccessibleEvent focused(focus, QAccessible::Focus);
+        tell_focused(dialog->focusWidget());
+    }
+    static void tell_focused(QWidget* control) {
+        if (control == nullptr || !control->hasFocus()) return;
+        QAccessibleEvent focused(control, QAccessible::Focus);
         QAccessible::updateAccessibility(&focused);
     }
     static void activate_first(QMenu* menu) {

@@ -603,16 +603,19 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("box");  // as Orca names it when it has the focus back
         QTest::newRow("headloss, the Menu key") << "headloss"
-                                                << "headloss Hesabı" << QStringList{"Tab", "Tab", "Menu"};
+                                                << "headloss Hesabı" << QStringList{"Tab", "Tab", "Menu"}
+                                                << "^Su hızı";
         // F10 by its key code (evdev's): unstable's xdotool, given the keysym, sent it as Alt.
         QTest::newRow("fourops, Shift+F10") << "fourops"
-                                            << "Form1" << QStringList{"ctrl+a", "shift+76"};
+                                            << "Form1" << QStringList{"ctrl+a", "shift+76"} << "^Birinci sayı";
     }
     void a_context_menu_is_told_as_it_opens() {
         QFETCH(QString, program);
         QFETCH(QString, caption);
         QFETCH(QStringList, keys);
+        QFETCH(QString, box);
         Desktop desktop;
         if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
         QVERIFY2(desktop.start_program(program, caption), "Orca did not tell the window");
@@ -634,11 +637,22 @@ private slots:
                  qPrintable(joined(said)));
         // Down goes on from there, to the next item.
         const qsizetype before_down = desktop.speech().size();
-        desktop.press({"Down", "Escape"});
+        desktop.press({"Down"});
         QTest::qWait(500);
         const QList<Utterance> down = desktop.speech().mid(before_down);
         qInfo("After Down, Orca said: %s", qPrintable(joined(down)));
         QVERIFY2(find_heard(down, QRegularExpression(QStringLiteral("^Kopyala"))), qPrintable(joined(down)));
+        // Escape closes the menu, and the box is heard with its focus back, as a GTK entry is
+        // (Orca 48 said nothing there, Orca 43 only the window, when Qt gave the focus back
+        // untold). Then once more, from the item the menu opened on.
+        for (const QStringList& again : {QStringList{"Escape"}, QStringList{keys.last(), "Escape"}}) {
+            const qsizetype before = desktop.speech().size();
+            desktop.press(again);
+            desktop.wait_for_speech(QRegularExpression(box), 4000, before);
+            const QList<Utterance> back = desktop.speech().mid(before);
+            qInfo("After %s, Orca said: %s", qPrintable(again.join(u' ')), qPrintable(joined(back)));
+            QVERIFY2(find_heard(back, QRegularExpression(box)), qPrintable(joined(back)));
+        }
         const QString errors = desktop.program_errors();
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
