@@ -456,6 +456,8 @@ private slots:
             << "AtSpiAdaptor::applicationInterface does not implement \"GetApplicationBusAddress\" "
                "\"/org/a11y/atspi/accessible/root\""
             << false;
+        QTest::newRow("a scroll whose kind the bridge does not heed")
+            << bridge << "AtSpiAdaptor::ScrollSubstringTo doesn'take take scroll type into account." << false;
         QTest::newRow("another call the bridge does not implement")
             << bridge << "AtSpiAdaptor::applicationInterface does not implement \"Other\" \"/x\"" << true;
         QTest::newRow("any other of the bridge's warnings")
@@ -476,8 +478,9 @@ private slots:
         const QByteArray name = category.toLatin1();
         const QLoggingCategory where(name.constData());
         qCWarning(where).noquote() << text;
+        qCInfo(where).noquote() << text;  // the bridge tells some of them as news
         qInstallMessageHandler(before);
-        QCOMPARE(got, written ? QStringList{text} : QStringList{});
+        QCOMPARE(got, written ? (QStringList{text, text}) : QStringList{});
     }
 
     // What the key path takes from Qt's inside, where the bridge runs (X11): the bridge's
