@@ -185,10 +185,10 @@ public:
         return {};
     }
 
-    // A window manager on the desktop, once it has started (empty), else why not: openbox, as
-    // a desktop's manages windows, gives each new window the focus as it is shown and makes it
-    // the active window (_NET_ACTIVE_WINDOW), after the program has put its own focus in it.
-    // Its configuration is the system's (the home folder is the test's own).
+    // A window manager on the desktop, as a user's has one: openbox, which gives a new window
+    // the focus as it maps it and tells the active window (_NET_ACTIVE_WINDOW). Empty once it
+    // manages the screen, else why not. Its configuration is the system's (the home folder is
+    // the test's own).
     QString start_window_manager() {
         if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
             return QStringLiteral("openbox is not installed (tools/ensure-packages openbox)");
@@ -400,8 +400,9 @@ private slots:
             << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
                                       "Tab",    "ctrl+a", "0",   "Tab", "Tab", "Return"}
             << QStringList{"^uyarı Hata", "Sıfıra bölme", "Tamam"} << QStringList{} << false;
-        // A window manager makes the box the active window after Qt has focused its button, and
-        // Orca 48 reads the window then: the button is heard all the same, and once.
+        // A window manager, not Qt, makes the box the active window, and a reader reads the
+        // window as it becomes active: the button is heard after it all the same, and once,
+        // though the program tells its focus again then.
         QTest::newRow("fourops: division by zero, under a window manager")
             << "fourops"
             << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
