@@ -105,7 +105,7 @@ public:
     // Whatever ends the test (its watchdog, a signal), the desktop's processes end with it: a
     // screen reader left running would keep the test's output open, and CTest waiting on it.
     Desktop() {
-        for (QProcess* process : {&server_, &bus_, &orca_, &program_, &probe_})
+        for (QProcess* process : {&server_, &window_manager_, &bus_, &orca_, &program_, &probe_})
             process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     }
     ~Desktop() {
@@ -119,6 +119,7 @@ public:
         stop(program_);
         stop(orca_);
         stop(bus_);
+        stop(window_manager_);
         stop(server_);
     }
 
@@ -184,6 +185,23 @@ public:
         return {};
     }
 
+    // A window manager on the desktop, as a user's has one: openbox, which gives a new window
+    // the focus as it maps it and tells the active window (_NET_ACTIVE_WINDOW). Empty once it
+    // manages the screen, else why not. Its configuration is the system's (the home folder is
+    // the test's own).
+    QString start_window_manager() {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            return QStringLiteral("openbox is not installed (tools/ensure-packages openbox)");
+        window_manager_.setProcessEnvironment(env_);
+        // It runs its start-up command once it manages the screen.
+        window_manager_.start(QStringLiteral("openbox"), {"--sm-disable", "--startup", "echo openbox-ready"});
+        while (window_manager_.canReadLine() || window_manager_.waitForReadyRead(10000))
+            if (window_manager_.canReadLine() && window_manager_.readLine().trimmed() == "openbox-ready")
+                return {};
+        return QStringLiteral("openbox did not start in 10 s: ") +
+               QString::fromLocal8Bit(window_manager_.readAllStandardError());
+    }
+
     // Starts the program and waits until Orca has told its window.
     bool start_program(const QString& name, const QString& caption) {
         const qsizetype from = speech().size();
@@ -193,8 +211,10 @@ public:
         if (!wait_for_speech(QRegularExpression(QRegularExpression::escape(caption)), 20000, from))
             return false;
         QTest::qWait(300);
-        // With no window manager the keyboard follows the pointer: put it on the window.
-        run(QStringLiteral("xdotool"), {"mousemove", "5", "100"});
+        // With no window manager the keyboard follows the pointer: put it on the window. A
+        // window manager gives the window the focus itself.
+        if (window_manager_.state() == QProcess::NotRunning)
+            run(QStringLiteral("xdotool"), {"mousemove", "5", "100"});
         QTest::qWait(300);
         return true;
     }
@@ -306,7 +326,7 @@ public:
 
 private:
     QTemporaryDir home_;
-    QProcess server_, bus_, orca_, program_, probe_;
+    QProcess server_, window_manager_, bus_, orca_, program_, probe_;
     QProcessEnvironment env_;
     QString log_;
     QString errors_;
@@ -342,10 +362,11 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("heard");      // patterns, in this order
         QTest::addColumn<QStringList>("not_heard");  // patterns
+        QTest::addColumn<bool>("window_manager");    // on the desktop, or none
         QTest::newRow("headloss: the result")
             << "headloss"
             << "headloss Hesabı" << QStringList{"Return"}
-            << QStringList{"Sonuç: yerel basınç düşümü: 250\\.00 mmSS"} << QStringList{};
+            << QStringList{"Sonuç: yerel basınç düşümü: 250\\.00 mmSS"} << QStringList{} << false;
         QTest::newRow("headloss: Tab through the boxes")
             << "headloss"
             << "headloss Hesabı" << QStringList{"Tab", "Tab", "Tab", "Tab", "Tab"}
@@ -354,7 +375,7 @@ private slots:
                            // (Orca 48).
                            "^(Yerel basınç düşümü \\( Z ?\\)|Sonuç: yerel basınç düşümü) ?:? metin",
                            "^Hesapla"}
-            << QStringList{"[Ss]eçim.* kaldırıldı", "[Ss]eçimi? (silindi|kaldırıldı)"};
+            << QStringList{"[Ss]eçim.* kaldırıldı", "[Ss]eçimi? (silindi|kaldırıldı)"} << false;
         // Flat review's "read the line" (keypad 8, NumLock off) at the empty result box: its label,
         // its name, its unit, each once.
         QTest::newRow("headloss: flat review of the empty result")
@@ -363,17 +384,25 @@ private slots:
             << QStringList{"Tab", "Tab", "Tab", "Tab", "KP_Up"}
             // Orca 51 reads the box's name and unit there, and not the label.
             << QStringList{"^(Yerel basınç düşümü \\( Z \\) ?:? .*|Sonuç: yerel basınç düşümü )mmSS"}
-            << QStringList{"^Yerel basınç düşümü [^.]*mmSS[^.]*mmSS", "\\(mmSS\\)"};
+            << QStringList{"^Yerel basınç düşümü [^.]*mmSS[^.]*mmSS", "\\(mmSS\\)"} << false;
         QTest::newRow("fourops: division by zero")
             << "fourops"
             << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
                                       "Tab",    "ctrl+a", "0",   "Tab", "Tab", "Return"}
-            << QStringList{"^uyarı Hata", "Sıfıra bölme", "Tamam"} << QStringList{};
+            << QStringList{"^uyarı Hata", "Sıfıra bölme", "Tamam"} << QStringList{} << false;
+        // A window manager, not Qt, makes the box the active window, and a reader reads the
+        // window as it becomes active: the button is heard after it all the same, and once,
+        // though the program tells its focus again then.
+        QTest::newRow("fourops: division by zero, under a window manager")
+            << "fourops"
+            << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
+                                      "Tab",    "ctrl+a", "0",   "Tab", "Tab", "Return"}
+            << QStringList{"^uyarı Hata", "Sıfıra bölme", "^Tamam düğme"} << QStringList{} << true;
         QTest::newRow("Vedovez: the draw")
             << "Vedovez"
             << "SAYISAL LOTO" << QStringList{"Return"}
             << QStringList{"^bildirim Çekilen sayılar: (\\d+ ){5}\\d+\\. Sıralı: (\\d+ ){5}\\d+\\.?$"}
-            << QStringList{"sayı dairesi"};
+            << QStringList{"sayı dairesi"} << false;
         // Flat review over the help window, line by line and word by word (keypad 7, 6, 9, 5
         // with NumLock off): the multi-line box is asked at offsets past its text.
         QTest::newRow("rotovane: flat review of the help window")
@@ -381,12 +410,12 @@ private slots:
             << "Form1"
             << QStringList{"Tab",     "Tab",     "Return",   "KP_Home",  "KP_Right", "KP_Prior", "KP_Begin",
                            "KP_Home", "KP_Home", "KP_Prior", "KP_Prior", "KP_Right", "KP_Right"}
-            << QStringList{"^Yardım", "."} << QStringList{};
+            << QStringList{"^Yardım", "."} << QStringList{} << false;
         QTest::newRow("rotovane: the help window")
             << "rotovane"
             << "Form1" << QStringList{"Tab", "Tab", "Return"}
             << QStringList{"^Yardım", "İletişim adresi: destek@example\\.org", "^Geri dön"}
-            << QStringList{"resmi resim"};
+            << QStringList{"resmi resim"} << false;
     }
     void orca_hears_what_changes() {
         QFETCH(QString, program);
@@ -394,8 +423,11 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QStringList, heard);
         QFETCH(QStringList, not_heard);
+        QFETCH(bool, window_manager);
         Desktop desktop;
         if (const QString why = desktop.start(QString()); !why.isEmpty()) QSKIP(qPrintable(why));
+        if (window_manager)
+            if (const QString why = desktop.start_window_manager(); !why.isEmpty()) QSKIP(qPrintable(why));
         QVERIFY2(desktop.start_program(program, caption), "Orca did not tell the window");
         const qsizetype from = desktop.speech().size();
         desktop.press(keys);
@@ -424,7 +456,7 @@ private slots:
             QCOMPARE(count_heard(said, QStringLiteral("^1\\.0 ")), 1);
             QCOMPARE(count_heard(said, QStringLiteral("^5 ")), 1);
         }
-        if (QTest::currentDataTag() == QLatin1String("fourops: division by zero")) {
+        if (QByteArray(QTest::currentDataTag()).startsWith("fourops: division by zero")) {
             // The alert's button once: told again once the alert is active, it is not heard twice.
             QCOMPARE(count_heard(said, QStringLiteral("^Tamam")), 1);
         }
