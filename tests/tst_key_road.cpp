@@ -458,6 +458,13 @@ private slots:
             << false;
         QTest::newRow("a scroll whose kind the bridge does not heed")
             << bridge << "AtSpiAdaptor::ScrollSubstringTo doesn'take take scroll type into account." << false;
+        QTest::newRow("a reader scrolling an object into view")
+            << bridge
+            << "AtSpiAdaptor::componentInterface does not implement \"ScrollTo\" "
+               "\"/org/a11y/atspi/accessible/2147483656\""
+            << false;
+        QTest::newRow("another call of the component the bridge does not implement")
+            << bridge << "AtSpiAdaptor::componentInterface does not implement \"Other\" \"/x\"" << true;
         QTest::newRow("another call the bridge does not implement")
             << bridge << "AtSpiAdaptor::applicationInterface does not implement \"Other\" \"/x\"" << true;
         QTest::newRow("any other of the bridge's warnings")

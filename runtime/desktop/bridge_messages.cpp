@@ -31,15 +31,17 @@ void drop_noise_of_the_bridge(QtMsgType type, const QMessageLogContext& context,
 // message box's text) tells a change of text of an object with no text to read, whose name the
 // reader reads anyway; and a newer reader asks the application for a bus of its own (Orca 51,
 // "GetApplicationBusAddress"), which Qt's bridge does not offer, and goes on over the
-// accessibility bus; Qt 6.8's bridge says, each time a reader has a box scroll to a part of its
-// text (Orca 48's flat review), that it does not heed how (a single-line box has no more to
-// show). Every other message is written.
+// accessibility bus; and Orca 48's flat review has each object it reads scrolled into view, as
+// a whole (which Qt 6.8's bridge does not offer: no window here scrolls) and as its text (which
+// the bridge does, noting each time that it does not heed how). Every other message is written.
 bool is_noise_of_the_bridge(const char* category, const QString& text) {
     if (category == nullptr || std::string_view(category) != "qt.accessibility.atspi") return false;
     return text.startsWith(QLatin1String("Could not find accessible on path")) ||
            text.startsWith(QLatin1String("Subscription string not handled")) ||
            text.startsWith(QLatin1String("Received text event for invalid interface")) ||
            text.startsWith(QLatin1String("AtSpiAdaptor::ScrollSubstringTo doesn")) ||
+           (text.startsWith(QLatin1String("AtSpiAdaptor::componentInterface does not implement")) &&
+            text.contains(QLatin1String("\"ScrollTo"))) ||
            (text.startsWith(QLatin1String("AtSpiAdaptor::applicationInterface does not implement")) &&
             text.contains(QLatin1String("GetApplicationBusAddress")));
 }
