@@ -273,6 +273,17 @@ public:
             QTest::qWait(400);
         }
     }
+    // As press(), each key held down a while as a hand holds it: Orca 51 runs a command after
+    // it has read the key's release, and a release that came at once with the press made it take
+    // the key for newer input than its own flat review, which it then began again.
+    void press_held(const QStringList& keys) {
+        for (const QString& key : keys) {
+            run(QStringLiteral("xdotool"), {"keydown", key});
+            QTest::qWait(120);
+            run(QStringLiteral("xdotool"), {"keyup", key});
+            QTest::qWait(400);
+        }
+    }
     bool run(const QString& command, const QStringList& arguments) {
         QProcess process;
         process.setProcessEnvironment(env_);
@@ -726,9 +737,9 @@ private slots:
                  "Orca did not tell the window");
         desktop.press({"Return"});
         desktop.wait_for_speech(QRegularExpression(QStringLiteral("^bildirim Çekilen")), 10000);
-        desktop.press({"KP_Up", "KP_Home", "KP_Home", "KP_Home", "KP_Home", "KP_Home", "KP_Home"});
+        desktop.press_held({"KP_Up", "KP_Home", "KP_Home", "KP_Home", "KP_Home", "KP_Home", "KP_Home"});
         const qsizetype from = desktop.speech().size();
-        desktop.press({"KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior"});
+        desktop.press_held({"KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior"});
         QTest::qWait(1000);
         // From the top line, where the keypad 7s ended, down.
         const QList<Utterance> said = desktop.speech().mid(from - 1);
