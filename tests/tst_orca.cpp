@@ -747,23 +747,11 @@ private slots:
         const Heard title = find_heard(said, QRegularExpression(QStringLiteral("^Vedovez Loto Programı")));
         const Heard area =
             find_heard(said, QRegularExpression(QStringLiteral("Çizim alanı: (\\d+ ){5}\\d+")));
-        // FIXME: Orca 51 lays the lines out in the window's order (its debug log: the title, the
-        // line of numbers, the discs, the buttons, the credit), but starts each review key from
-        // the focus again: it runs the key's command twice and then takes the key for a newer
-        // input than the review (seen with 51.1). So it often never reaches the title; where it
-        // does, the order is checked as for the others.
-        if (!title && orca_version().first >= 51)
-            qWarning("Orca 51's flat review did not reach Vedovez's title: %s", qPrintable(joined(said)));
-        else
-            QVERIFY2(title, qPrintable(joined(said)));
+        QVERIFY2(title, qPrintable(joined(said)));
         // The line is read, as a reader that met the empty drawing area before the draw still
-        // finds it after: an area hidden from the reader while empty stays hidden for it. Orca
-        // 51 may not come by it (above).
-        if (!area && orca_version().first >= 51)
-            qWarning("Orca 51's flat review did not reach the line of numbers: %s", qPrintable(joined(said)));
-        else
-            QVERIFY2(area, qPrintable(joined(said)));
-        QVERIFY2(!area || !title || title.last < area.first ||
+        // finds it after: an area hidden from the reader while empty stays hidden for it.
+        QVERIFY2(area, qPrintable(joined(said)));
+        QVERIFY2(title.last < area.first ||
                      (title.first == area.first && title.text.indexOf(u"Çizim") > 0),
                  qPrintable(joined(said)));
         const QString errors = desktop.program_errors();
