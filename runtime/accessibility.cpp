@@ -4,9 +4,9 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QGuiApplication>

@@ -510,18 +510,21 @@ private slots:
         QTest::addColumn<QString>("reached");   // what Orca says there, a pattern
         QTest::newRow("rotovane") << "rotovane"
                                   << "Form1" << QStringList{} << "";
-        QTest::newRow("rotovane's help window") << "rotovane"
-                                                << "Form1" << QStringList{"Tab", "Tab", "Return"} << "^Yardım";
-        QTest::newRow("headloss, with its result") << "headloss"
-                                                   << "headloss Hesabı" << QStringList{"Return"} << "250\\.00";
-        QTest::newRow("Vedovez, after a draw") << "Vedovez"
-                                               << "SAYISAL LOTO" << QStringList{"Return"} << "^bildirim Çekilen";
+        QTest::newRow("rotovane's help window")
+            << "rotovane"
+            << "Form1" << QStringList{"Tab", "Tab", "Return"} << "^Yardım";
+        QTest::newRow("headloss, with its result")
+            << "headloss"
+            << "headloss Hesabı" << QStringList{"Return"} << "250\\.00";
+        QTest::newRow("Vedovez, after a draw")
+            << "Vedovez"
+            << "SAYISAL LOTO" << QStringList{"Return"} << "^bildirim Çekilen";
         QTest::newRow("fourops") << "fourops"
                                  << "Form1" << QStringList{} << "";
         QTest::newRow("fourops' error box")
             << "fourops"
-            << "Form1"
-            << QStringList{"ctrl+a", "1", "Tab", "Tab", "Tab", "Tab", "space", "Tab", "ctrl+a", "0", "Tab", "Tab", "Return"}
+            << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
+                                      "Tab",    "ctrl+a", "0",   "Tab", "Tab", "Return"}
             << "Tamam";
     }
     void orca_commands_over_every_window_write_nothing() {
@@ -539,10 +542,10 @@ private slots:
                      qPrintable(joined(desktop.speech().mid(from))));
         // The keypad with NumLock off, Orca's desktop layout: 7 8 9 lines, 4 5 6 words, 1 2 3
         // characters, Insert with 7 and 9 the top and bottom line, + say all.
-        const QStringList commands = {"KP_Enter",         "KP_Enter",         "KP_Home",  "KP_Home", "KP_Up",
-                                      "KP_Prior",         "KP_Prior",         "KP_Left",  "KP_Begin", "KP_Right",
-                                      "KP_Right",         "KP_End",           "KP_Down",  "KP_Next",  "KP_Next",
-                                      "Insert+KP_Home",   "Insert+KP_Prior",  "KP_Add"};
+        const QStringList commands = {"KP_Enter",       "KP_Enter",        "KP_Home", "KP_Home",  "KP_Up",
+                                      "KP_Prior",       "KP_Prior",        "KP_Left", "KP_Begin", "KP_Right",
+                                      "KP_Right",       "KP_End",          "KP_Down", "KP_Next",  "KP_Next",
+                                      "Insert+KP_Home", "Insert+KP_Prior", "KP_Add"};
         for (int place = 0; place < 3; ++place) {
             desktop.run(QStringLiteral("xdotool"), QStringList{"key", "--delay", "200"} + commands);
             QTest::qWait(1000);
@@ -636,7 +639,8 @@ private slots:
         if (const QString why = desktop.start(QString(), false); !why.isEmpty()) QSKIP(qPrintable(why));
         QVERIFY2(desktop.start_probed(QStringLiteral("fourops")), "the program cannot be read over AT-SPI");
         const QStringList places = desktop.probe_ask(QStringLiteral("places"));
-        QCOMPARE(places, (QStringList{"Toplama (+)|1|4", "Çıkarma (-)|2|4", "Çarpma (*)|3|4", "Bölme (/)|4|4"}));
+        QCOMPARE(places,
+                 (QStringList{"Toplama (+)|1|4", "Çıkarma (-)|2|4", "Çarpma (*)|3|4", "Bölme (/)|4|4"}));
     }
 
     // A text box's context menu, opened from the keyboard (the Menu key, Shift+F10), is told as
@@ -647,12 +651,13 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("box");  // as Orca names it when it has the focus back
-        QTest::newRow("headloss, the Menu key") << "headloss"
-                                                << "headloss Hesabı" << QStringList{"Tab", "Tab", "Menu"}
-                                                << "^Su hızı";
+        QTest::newRow("headloss, the Menu key")
+            << "headloss"
+            << "headloss Hesabı" << QStringList{"Tab", "Tab", "Menu"} << "^Su hızı";
         // F10 by its key code (evdev's): unstable's xdotool, given the keysym, sent it as Alt.
-        QTest::newRow("fourops, Shift+F10") << "fourops"
-                                            << "Form1" << QStringList{"ctrl+a", "shift+76"} << "^Birinci sayı";
+        QTest::newRow("fourops, Shift+F10")
+            << "fourops"
+            << "Form1" << QStringList{"ctrl+a", "shift+76"} << "^Birinci sayı";
     }
     void a_context_menu_is_told_as_it_opens() {
         QFETCH(QString, program);
@@ -751,8 +756,7 @@ private slots:
         // The line is read, as a reader that met the empty drawing area before the draw still
         // finds it after: an area hidden from the reader while empty stays hidden for it.
         QVERIFY2(area, qPrintable(joined(said)));
-        QVERIFY2(title.last < area.first ||
-                     (title.first == area.first && title.text.indexOf(u"Çizim") > 0),
+        QVERIFY2(title.last < area.first || (title.first == area.first && title.text.indexOf(u"Çizim") > 0),
                  qPrintable(joined(said)));
         const QString errors = desktop.program_errors();
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
