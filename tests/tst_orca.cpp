@@ -349,6 +349,11 @@ qsizetype gone_object_lines(const QString& errors) {
     return errors.count(QStringLiteral("Could not find accessible"));
 }
 
+// fourops from its start by keys: 1 in the first box, division, 0 in the second, then İŞLEM YAP,
+// which shows the error box.
+const QStringList kOneDividedByZero = {"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
+                                       "Tab",    "ctrl+a", "0",   "Tab", "Tab", "Return"};
+
 QString joined(const QList<Utterance>& said) { return Desktop::texts(said).join(QStringLiteral(" | ")); }
 
 }  // namespace
@@ -398,17 +403,15 @@ private slots:
             << QStringList{"^Yerel basınç düşümü [^.]*mmSS[^.]*mmSS", "\\(mmSS\\)"} << false;
         QTest::newRow("fourops: division by zero")
             << "fourops"
-            << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
-                                      "Tab",    "ctrl+a", "0",   "Tab", "Tab", "Return"}
-            << QStringList{"^uyarı Hata", "Sıfıra bölme", "Tamam"} << QStringList{} << false;
+            << "Form1" << kOneDividedByZero << QStringList{"^uyarı Hata", "Sıfıra bölme", "Tamam"}
+            << QStringList{} << false;
         // A window manager, not Qt, makes the box the active window, and a reader reads the
         // window as it becomes active: the button is heard after it all the same, and once,
         // though the program tells its focus again then.
         QTest::newRow("fourops: division by zero, under a window manager")
             << "fourops"
-            << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
-                                      "Tab",    "ctrl+a", "0",   "Tab", "Tab", "Return"}
-            << QStringList{"^uyarı Hata", "Sıfıra bölme", "^Tamam düğme"} << QStringList{} << true;
+            << "Form1" << kOneDividedByZero << QStringList{"^uyarı Hata", "Sıfıra bölme", "^Tamam düğme"}
+            << QStringList{} << true;
         QTest::newRow("Vedovez: the draw")
             << "Vedovez"
             << "SAYISAL LOTO" << QStringList{"Return"}
@@ -521,11 +524,8 @@ private slots:
             << "SAYISAL LOTO" << QStringList{"Return"} << "^bildirim Çekilen";
         QTest::newRow("fourops") << "fourops"
                                  << "Form1" << QStringList{} << "";
-        QTest::newRow("fourops' error box")
-            << "fourops"
-            << "Form1" << QStringList{"ctrl+a", "1",      "Tab", "Tab", "Tab", "Tab",   "space",
-                                      "Tab",    "ctrl+a", "0",   "Tab", "Tab", "Return"}
-            << "Tamam";
+        QTest::newRow("fourops' error box") << "fourops"
+                                            << "Form1" << kOneDividedByZero << "Tamam";
     }
     void orca_commands_over_every_window_write_nothing() {
         QFETCH(QString, program);
